@@ -1,0 +1,109 @@
+// The operating-system services the program relies on, in DOS terms.
+//
+// Everything above this interface sees DOS semantics: DOS-form paths
+// (backslash separators, an optional drive letter), names matched without
+// regard to case, attributes, find first / find next, load and execute with
+// a completion status.  One backend per platform implements it; the build
+// picks the backend and puts its directory on the include path, so that
+// "dos_platform.h" names that backend's capacities and search record.
+#ifndef OBLIST_DOS_DOS_H
+#define OBLIST_DOS_DOS_H
+
+#include "dos_platform.h"
+
+namespace dos {
+
+using Size = decltype(sizeof 0);
+
+// Attribute bits of the attribute query and of the search masks.
+constexpr unsigned char ATTR_READ_ONLY = 0x01;
+constexpr unsigned char ATTR_HIDDEN = 0x02;
+constexpr unsigned char ATTR_SYSTEM = 0x04;
+constexpr unsigned char ATTR_DIRECTORY = 0x10;
+constexpr unsigned char ATTR_ARCHIVE = 0x20;
+
+// Search masks: every entry, and ordinary/hidden/system files only.
+constexpr unsigned char FIND_ALL = 0xFF;
+constexpr unsigned char FIND_FILES = 0x06;
+
+// Console handles.
+constexpr int STDOUT = 1;
+constexpr int STDERR = 2;
+
+// Called once before anything is written.
+void start_up();
+
+// Writes bytes to handle 1 or 2, unbuffered; the result is not reported.
+void write_console(int handle, const char* bytes, Size count);
+
+// As write_console, for text drawn in code page 437 (the banner and the
+// help screen); a backend may show those characters in the console's own
+// character set when the console is a terminal.
+void write_console_art(int handle, const char* bytes, Size count);
+
+// Ends the process with the status (0 to 255).
+[[noreturn]] void exit_process(int status);
+
+// The value of the environment variable whose name equals `name` exactly,
+// letter case included; nullptr when there is none.
+const char* get_env(const char* name);
+
+// Get file attributes: true when the path denotes an existing entry
+// (directories included); the attribute bits go to *attributes.
+bool get_attributes(const char* path, unsigned char* attributes);
+
+// Open a file for reading: a handle, or -1 when refused.
+int open_read(const char* path);
+
+// Create a file (an existing one is truncated): a handle, or -1 when refused.
+int create_file(const char* path);
+
+// Write to a file handle: false when not every byte was written.
+bool write_file(int handle, const char* bytes, Size count);
+
+// Close a file handle: false when the close failed.
+bool close_file(int handle);
+
+// Delete a file; the result is not examined.
+void delete_file(const char* path);
+
+// Find first: starts a directory search on `spec` (wildcards in its last
+// component) with an attribute mask.  True when a first match was found;
+// its name is then in record->name.  `spec` must stay unchanged until the
+// search ends.  Whatever find_first returns, find_end ends the search.
+bool find_first(const char* spec, unsigned char mask, FindRecord* record);
+
+// Find next: true when a further match was found.
+bool find_next(FindRecord* record);
+
+// Releases what the search holds.
+void find_end(FindRecord* record);
+
+// Bytes of memory available to a child process.
+FreeMemory free_memory();
+
+// Whether a program file of that path is present: an ordinary, hidden or
+// system file (find first with mask 06h); a directory does not count.
+bool program_present(const char* path);
+
+// The command tail of a program start: a length byte, the text, and a
+// carriage return that the length does not count.
+constexpr Size TAIL_TEXT_MAX = 127;
+struct CommandTail {
+    unsigned char length;
+    char text[TAIL_TEXT_MAX + 1];
+};
+
+enum class StartResult { RAN, NOT_FOUND, REFUSED };
+
+// Load and execute: runs the program at `path` with the argument list
+// `argv` (argument 0 first, ended by nullptr) and the same arguments as a
+// command tail, waits for it to end and stores its completion status (exit
+// code in the low byte, the way it ended above it).  NOT_FOUND: the system
+// reported "file not found"; REFUSED: any other refusal.
+StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail,
+                          int* status);
+
+}  // namespace dos
+
+#endif

@@ -1,0 +1,37 @@
+// Capacities and the search record of the POSIX backend.
+#ifndef OBLIST_DOS_POSIX_DOS_PLATFORM_H
+#define OBLIST_DOS_POSIX_DOS_PLATFORM_H
+
+#include <limits.h>
+
+namespace dos {
+
+// Longest path text the program builds (a candidate of a directory list,
+// a librarian path): the host's own limit, less the terminator.
+constexpr unsigned long PATH_CAPACITY = PATH_MAX - 1;
+
+// Characters of a PATH element that the librarian search uses: the whole
+// element (a path that does not then fit is skipped).
+constexpr unsigned long RUN_ELEMENT_CUT = PATH_CAPACITY;
+
+// In PATH and LIB an element also ends at ':' (except a drive colon).
+constexpr bool COLON_ENDS_LIST_ELEMENT = true;
+
+// Room for the text of the free-memory figure: any unsigned long.
+constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
+
+// Bytes gathered before a write to the response file.
+constexpr unsigned long FILE_BUFFER_SIZE = 64 * 1024;
+
+using FreeMemory = unsigned long;
+
+struct FindRecord {
+    void* directory;      // the open host directory
+    const char* pattern;  // the last component of the spec
+    unsigned char mask;
+    char name[NAME_MAX + 1];
+};
+
+}  // namespace dos
+
+#endif

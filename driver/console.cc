@@ -1,0 +1,34 @@
+#include "driver/console.h"
+
+#include "driver/text.h"
+
+namespace console {
+
+void put(int stream, const char* text) {
+    dos::write_console(stream, text, text::length(text));
+}
+
+void put_char(int stream, char c) {
+    dos::write_console(stream, &c, 1);
+}
+
+void new_line(int stream) {
+    dos::write_console(stream, "\r\n", 2);
+}
+
+void put_line(int stream, const char* text) {
+    put(stream, text);
+    new_line(stream);
+}
+
+void put_warning_line(const char* text) {
+    put(OUT, "OBLIST: Warning - ");
+    put_line(OUT, text);
+}
+
+void put_progress(const char* text) {
+    put(OUT, "OBLIST: ");
+    put(OUT, text);
+}
+
+}  // namespace console

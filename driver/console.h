@@ -1,0 +1,23 @@
+// The two console streams, written unbuffered, with CR LF line breaks.
+#ifndef OBLIST_DRIVER_CONSOLE_H
+#define OBLIST_DRIVER_CONSOLE_H
+
+#include "dos/dos.h"
+
+namespace console {
+
+constexpr int OUT = dos::STDOUT;
+constexpr int ERR = dos::STDERR;
+
+void put(int stream, const char* text);
+void put_char(int stream, char c);
+void new_line(int stream);
+void put_line(int stream, const char* text);  // the text, then CR LF
+
+// Lines of the program's own messages on standard output.
+void put_warning_line(const char* text);   // "OBLIST: Warning - " text CR LF
+void put_progress(const char* text);        // "OBLIST: " text, no line break
+
+}  // namespace console
+
+#endif

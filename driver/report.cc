@@ -1,0 +1,146 @@
+#include "driver/report.h"
+
+#include "driver/console.h"
+#include "driver/text.h"
+
+const char MAKERS_NOTICE[] = "Made by the OBLIST developers - free to share it.";
+
+namespace {
+
+const char HELP_HINT[] = "        Type OBLIST ? for help";
+
+// Code page 437 characters of the banner and the help box.
+#define RIGHT_POINTER "\x10"
+#define LEFT_POINTER "\x11"
+#define BAR "\xB3"
+
+const char BANNER_LINE[] = RIGHT_POINTER " OBLIST 1.01 " LEFT_POINTER;
+
+const char HELP_TITLE_ROW[] =
+    BAR "Pellucent OBLIST 1.01 " RIGHT_POINTER " Librarian response file generator" BAR;
+
+const char* const HELP_TEXT[] = {
+    "",
+    "Usage: OLBIST lib {zt | ms} char run [[spec]...spec]",
+    "where: lib  = library name ('~' char is replacable)",
+    "       zt   = use Zortech librarian",
+    "       ms   = use Microsoft librarian",
+    "       char = char to use replacing '~' in lib name",
+    "       run  = \"Y\" to automatically run the librarian,",
+    "              otherwise generate the response file and quit",
+    "       spec = optional object file spec(s) (default is \"*.OBJ\")",
+    "Return values: 0  - LIB selected        2  - ZLIB selected",
+    "               1  - ZORLIB selected     3+ - Error",
+    "example: \"OBLIST qvmzt~ zt c y\" to build QVMZTC.LIB from",
+    "         all .OBJ files in the current directory using ZLIB.",
+    "",
+    "The generated response file is named \"$_xx_$.RSP\" where",
+    "\"xx\" matches the second command line argument (\"MS\" or \"ZT\").",
+    "",
+    "If the 4th argument is \"Y\", the selected librarian is",
+    "run automatically, then the response file is deleted.",
+};
+
+constexpr text::Size BOX_INSIDE = 57;
+
+void art_line(const char* line) {
+    dos::write_console_art(console::ERR, line, text::length(line));
+    console::new_line(console::ERR);
+}
+
+void spaces(text::Builder& b, text::Size count) {
+    for (text::Size i = 0; i < count; ++i) text::append_char(b, ' ');
+}
+
+// A top or bottom row of the box: a corner, double bars, a corner.
+void box_edge(char left, char right) {
+    char row[BOX_INSIDE + 3];
+    text::Builder b = text::builder(row, sizeof row);
+    text::append_char(b, left);
+    for (text::Size i = 0; i < BOX_INSIDE; ++i) text::append_char(b, '\xCD');
+    text::append_char(b, right);
+    art_line(row);
+}
+
+// The box row that carries the maker's notice, centred between the bars.
+void notice_row() {
+    char row[BOX_INSIDE + 3];
+    text::Builder b = text::builder(row, sizeof row);
+    text::Size notice = text::length(MAKERS_NOTICE);
+    if (notice > BOX_INSIDE) notice = BOX_INSIDE;
+    text::Size left = (BOX_INSIDE - notice) / 2;
+    text::append(b, BAR);
+    spaces(b, left);
+    text::append(b, MAKERS_NOTICE, notice);
+    spaces(b, BOX_INSIDE - notice - left);
+    text::append(b, BAR);
+    art_line(row);
+}
+
+[[noreturn]] void report_file_failure(char* name, const char* what) {
+    text::upper_in_place(name);
+    console::put(console::ERR, name);
+    console::put(console::ERR, what);
+    console::new_line(console::ERR);
+    console::put_char(console::ERR, '\a');
+    dos::exit_process(EXIT_OPEN_FAILED);
+}
+
+}  // namespace
+
+void show_banner() {
+    art_line(BANNER_LINE);
+    art_line(MAKERS_NOTICE);
+}
+
+void show_help() {
+    box_edge('\xD5', '\xB8');
+    art_line(HELP_TITLE_ROW);
+    notice_row();
+    box_edge('\xD4', '\xBE');
+    for (const char* line : HELP_TEXT) art_line(line);
+    dos::exit_process(EXIT_HELP);
+}
+
+void report_error(ErrorKind kind, const char* text, long status) {
+    console::put(console::OUT, "OBLIST: Error - ");
+    switch (kind) {
+    case ERR_FEW_ARGS:
+        console::put_line(console::OUT, "Too few arguments");
+        console::put_line(console::OUT, HELP_HINT);
+        break;
+    case ERR_NOT_FOUND:
+        console::put(console::OUT, text);
+        console::put_line(console::OUT, " Librarian not found");
+        break;
+    case ERR_BAD_OPTION:
+        console::put(console::OUT, "Argument \"");
+        console::put(console::OUT, text);
+        console::put_line(console::OUT, "\" should be either \"ZT\" or \"MS\"");
+        console::put_line(console::OUT, HELP_HINT);
+        break;
+    case ERR_TOO_LONG:
+        console::put(console::OUT, "Argument \"");
+        console::put(console::OUT, text);
+        console::put_line(console::OUT, "\" is too long");
+        console::put_line(console::OUT, HELP_HINT);
+        break;
+    case ERR_LIBRARIAN_FAILED: {
+        char figure[3 * sizeof status + 2];
+        text::format_signed(status, figure, sizeof figure);
+        console::put(console::OUT, text);
+        console::put(console::OUT, " returned an error code of ");
+        console::put_line(console::OUT, figure);
+        break;
+    }
+    }
+    dos::exit_process(kind);
+}
+
+void report_open_failure(char* name) {
+    report_file_failure(name, ": can't open");
+}
+
+void report_write_failure(char* name) {
+    report_file_failure(name, ": can't write");
+}

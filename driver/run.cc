@@ -1,0 +1,45 @@
+#include "driver/run.h"
+
+#include "driver/report.h"
+#include "driver/run_state.h"
+#include "driver/text.h"
+#include "launch/launch.h"
+#include "libname/libname.h"
+#include "response/response.h"
+#include "select/select.h"
+
+namespace {
+
+const char* const DEFAULT_SPECS[] = {"*.OBJ"};
+
+}  // namespace
+
+void run(int argc, char** argv) {
+    dos::start_up();
+    LibrarianCode code = NO_LIBRARIAN;
+
+    if (argc > 1 && argv[1][0] == '?') show_help();
+    show_banner();
+    if (argc - 1 < 4) report_error(ERR_FEW_ARGS, nullptr, 0);
+
+    const Selection selection = select_librarian(argv[2]);
+    code = selection.code;
+
+    char* library_name = argv[1];
+    prepare_library_name(library_name, argv[3][0]);
+    LibraryPath library_path;
+    locate_library(library_name, library_path);
+
+    const char* const* specs = DEFAULT_SPECS;
+    int spec_count = 1;
+    if (argc > 5) {
+        specs = argv + 5;
+        spec_count = argc - 5;
+    }
+    ResponseName response_name;
+    write_response_file(selection.dialect, selection.option_text, library_path.text, library_name,
+                        specs, spec_count, response_name);
+
+    if (text::upper(argv[4][0]) == 'Y') run_librarian(code, response_name.text);
+    dos::exit_process(code);
+}

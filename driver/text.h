@@ -1,0 +1,38 @@
+// Text helpers for zero-terminated byte strings, usable without a C library.
+#ifndef OBLIST_DRIVER_TEXT_H
+#define OBLIST_DRIVER_TEXT_H
+
+namespace text {
+
+using Size = decltype(sizeof 0);
+
+Size length(const char* s);
+bool equal(const char* a, const char* b);
+
+// ASCII upper case: only 'a' to 'z' change.
+char upper(char c);
+void upper_in_place(char* s);
+
+// Decimal text of a value into `out` (room for `capacity` bytes, the
+// terminator included).  False, with `out` empty, when it does not fit.
+bool format_unsigned(unsigned long value, char* out, Size capacity);
+bool format_signed(long value, char* out, Size capacity);
+
+// A bounded text under construction in storage that the caller owns.
+// Nothing is ever written past the storage; the text stays terminated, and
+// `overflow` records that something did not fit.
+struct Builder {
+    char* text;
+    Size capacity;  // bytes of storage, the terminator included
+    Size used;
+    bool overflow;
+};
+
+Builder builder(char* storage, Size capacity);
+void append(Builder& b, const char* s);
+void append(Builder& b, const char* s, Size count);
+void append_char(Builder& b, char c);
+
+}  // namespace text
+
+#endif

@@ -1,0 +1,89 @@
+#include "launch/launch.h"
+
+#include "driver/console.h"
+#include "driver/report.h"
+#include "driver/text.h"
+
+namespace {
+
+// One try of the librarian search.
+dos::StartResult try_start(const char* path, const char* const* argv, const dos::CommandTail& tail,
+                           int* status) {
+    if (!dos::program_present(path)) return dos::StartResult::NOT_FOUND;
+    return dos::start_program(path, argv, tail, status);
+}
+
+}  // namespace
+
+const char* program_file_name(LibrarianCode code) {
+    switch (code) {
+    case LIBRARIAN_ZLIB: return "ZLIB.EXE";
+    case LIBRARIAN_ZORLIB: return "ZORLIB.EXE";
+    default: return "LIB.EXE";
+    }
+}
+
+bool build_command_tail(const char* const* argv, dos::CommandTail& tail) {
+    dos::Size n = 0;
+    for (dos::Size i = 1; argv[i] != nullptr; ++i) {
+        if (i > 1) {
+            if (n + 1 > dos::TAIL_TEXT_MAX) return false;
+            tail.text[n++] = ' ';
+        }
+        for (const char* p = argv[i]; *p != '\0'; ++p) {
+            if (n + 1 > dos::TAIL_TEXT_MAX) return false;
+            tail.text[n++] = *p;
+        }
+    }
+    tail.length = static_cast<unsigned char>(n);
+    if (n == 0 || tail.text[n - 1] != '\r') tail.text[n] = '\r';
+    return true;
+}
+
+bool next_program_path(ListWalk& walk, dos::Size cut, const char* program, ProgramPath& path) {
+    const char* element;
+    dos::Size count;
+    while (next_element(walk, &element, &count)) {
+        if (count > cut) count = cut;
+        text::Builder b = text::builder(path.text, sizeof path.text);
+        text::append(b, element, count);
+        if (count > 0 && element[count - 1] != '\\') text::append_char(b, '\\');
+        text::append(b, program);
+        if (!b.overflow) return true;
+    }
+    return false;
+}
+
+int start_and_wait(const char* program, const char* const* argv) {
+    dos::CommandTail tail;
+    if (!build_command_tail(argv, tail)) return -1;
+    int status = -1;
+    dos::StartResult r = try_start(program, argv, tail, &status);
+    if (r == dos::StartResult::RAN) return status;
+    if (r == dos::StartResult::REFUSED) return -1;
+
+    const char* value = dos::get_env("PATH");
+    if (value == nullptr || text::length(program) > PROGRAM_NAME_MAX) return -1;
+    ListWalk walk = list_walk(value);
+    ProgramPath path;
+    while (next_program_path(walk, dos::RUN_ELEMENT_CUT, program, path)) {
+        r = try_start(path.text, argv, tail, &status);
+        if (r == dos::StartResult::RAN) return status;
+        if (r == dos::StartResult::REFUSED) return -1;
+    }
+    return -1;
+}
+
+void run_librarian(LibrarianCode code, const char* response_name) {
+    const char* program = program_file_name(code);
+    char figure[dos::FIGURE_TEXT_CAPACITY];
+    text::format_unsigned(dos::free_memory(), figure, sizeof figure);
+    console::put_progress(figure);
+    console::put(console::OUT, " bytes free for ");
+    console::put_line(console::OUT, program);
+
+    const char* const argv[] = {program, "@", response_name, nullptr};
+    int status = start_and_wait(program, argv);
+    if (status != 0) report_error(ERR_LIBRARIAN_FAILED, program, status);
+    dos::delete_file(response_name);
+}

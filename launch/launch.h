@@ -1,0 +1,38 @@
+// The librarian run: free memory, the start of the librarian on the
+// response file, its completion status.
+#ifndef OBLIST_LAUNCH_LAUNCH_H
+#define OBLIST_LAUNCH_LAUNCH_H
+
+#include "driver/run_state.h"
+#include "select/path_list.h"
+
+// "LIB.EXE", "ZORLIB.EXE" or "ZLIB.EXE".
+const char* program_file_name(LibrarianCode code);
+
+// The arguments after argument 0 joined by single blanks, as a command
+// tail.  False when the text would exceed 127 characters.
+bool build_command_tail(const char* const* argv, dos::CommandTail& tail);
+
+// Room for a path of the librarian search: a PATH element (cut to the
+// platform's length), a backslash and a program file name of up to 12.
+constexpr dos::Size PROGRAM_NAME_MAX = 12;
+struct ProgramPath {
+    char text[dos::RUN_ELEMENT_CUT + 1 + PROGRAM_NAME_MAX + 1];
+};
+
+// The next path of the librarian search along PATH: the element's first
+// `cut` characters, a backslash unless that text is empty or ends in one,
+// and the program file name.  False when the list has no further element.
+// A path that does not fit is skipped.
+bool next_program_path(ListWalk& walk, dos::Size cut, const char* program, ProgramPath& path);
+
+// Starts the program (argument 0 of argv) by the librarian search and
+// waits for it: its completion status, or -1 when it did not start.
+int start_and_wait(const char* program, const char* const* argv);
+
+// Reports the free memory, runs the librarian on the response file and
+// deletes the file after a success; any other outcome ends the run with
+// ERR_LIBRARIAN_FAILED.
+void run_librarian(LibrarianCode code, const char* response_name);
+
+#endif

@@ -1,0 +1,93 @@
+#include "response/response.h"
+
+#include "driver/console.h"
+#include "driver/report.h"
+#include "driver/text.h"
+
+namespace {
+
+// The response file's output, gathered in one buffer and written when it
+// fills and at the end.  A failed write is remembered.
+struct FileWriter {
+    int handle;
+    bool failed;
+    dos::Size used;
+    char buffer[dos::FILE_BUFFER_SIZE];
+};
+
+void flush(FileWriter& w) {
+    if (w.used > 0 && !w.failed && !dos::write_file(w.handle, w.buffer, w.used)) w.failed = true;
+    w.used = 0;
+}
+
+void put(FileWriter& w, const char* s) {
+    for (; *s != '\0'; ++s) {
+        if (w.used == sizeof w.buffer) flush(w);
+        w.buffer[w.used++] = *s;
+    }
+}
+
+void put_line(FileWriter& w, const char* s) {
+    put(w, s);
+    put(w, "\r\n");
+}
+
+// The existing-library test: the entry exists and is not read-only.
+bool library_exists(const char* library_path) {
+    unsigned char attributes;
+    return dos::get_attributes(library_path, &attributes) && (attributes & dos::ATTR_READ_ONLY) == 0;
+}
+
+// One entry line for every match of the spec, in the order of the search.
+void write_entries(FileWriter& w, const char* spec, const char* prefix) {
+    dos::FindRecord record;
+    for (bool found = dos::find_first(spec, dos::FIND_ALL, &record); found; found = dos::find_next(&record)) {
+        put(w, prefix);
+        put(w, record.name);
+        put_line(w, " &");
+    }
+    dos::find_end(&record);
+}
+
+}  // namespace
+
+void make_response_name(const char* option_text, ResponseName& name) {
+    text::Builder b = text::builder(name.text, sizeof name.text);
+    text::append(b, "$_");
+    text::append(b, option_text);
+    text::append(b, "_$.RSP");
+}
+
+void write_response_file(Dialect dialect, const char* option_text, const char* library_path,
+                         const char* library_name, const char* const* specs, int spec_count,
+                         ResponseName& name) {
+    make_response_name(option_text, name);
+    FileWriter w;
+    w.handle = dos::create_file(name.text);
+    if (w.handle < 0) report_open_failure(name.text);
+    w.failed = false;
+    w.used = 0;
+
+    put(w, library_path);
+    if (dialect == Dialect::MS) put_line(w, " /NOI");
+    else put(w, "/B");
+    const bool existing = library_exists(library_path);
+    if (dialect == Dialect::ZT) put_line(w, existing ? "" : "/C");
+    else if (!existing) put_line(w, "Y");
+
+    const char* prefix = existing ? "-+" : "+";
+    for (int i = 0; i < spec_count; ++i) write_entries(w, specs[i], prefix);
+
+    put_line(w, "");
+    put(w, library_name);
+    put_line(w, ".LST;");
+    flush(w);
+    if (!dos::close_file(w.handle)) w.failed = true;
+    if (w.failed) {
+        dos::delete_file(name.text);
+        report_write_failure(name.text);
+    }
+
+    console::put_progress(name.text);
+    console::put_line(console::OUT, " written");
+}

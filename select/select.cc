@@ -1,0 +1,69 @@
+#include "select/select.h"
+
+#include "driver/console.h"
+#include "driver/report.h"
+#include "driver/text.h"
+
+namespace {
+
+// Finds a librarian program along PATH and opens it for reading: the open
+// probe file, or -1 when the program is not found.
+int probe_librarian(const char* program) {
+    PathBuffer candidate;
+    const char* path = find_in_dirs(program, "PATH", candidate);
+    if (path == nullptr) return -1;
+    return dos::open_read(path);
+}
+
+}  // namespace
+
+bool next_dir_candidate(ListWalk& walk, const char* name, PathBuffer& candidate) {
+    const char* element;
+    dos::Size count;
+    while (next_element(walk, &element, &count)) {
+        text::Builder b = text::builder(candidate.text, sizeof candidate.text);
+        text::append(b, element, count);
+        if (count == 0 || element[count - 1] != '\\') text::append_char(b, '\\');
+        text::append(b, name);
+        if (!b.overflow) return true;
+    }
+    return false;
+}
+
+const char* find_in_dirs(const char* name, const char* variable, PathBuffer& candidate) {
+    unsigned char attributes;
+    if (dos::get_attributes(name, &attributes)) return name;
+    const char* value = dos::get_env(variable);
+    if (value == nullptr) return nullptr;
+    ListWalk walk = list_walk(value);
+    while (next_dir_candidate(walk, name, candidate)) {
+        if (dos::get_attributes(candidate.text, &attributes)) return candidate.text;
+    }
+    return nullptr;
+}
+
+Selection select_librarian(char* second_argument) {
+    text::upper_in_place(second_argument);
+    Selection s{NO_LIBRARIAN, Dialect::ZT, second_argument};
+    int probe = -1;
+    if (text::equal(s.option_text, "ZT")) {
+        s.dialect = Dialect::ZT;
+        if ((probe = probe_librarian("ZLIB.EXE")) >= 0) {
+            s.code = LIBRARIAN_ZLIB;
+        } else if ((probe = probe_librarian("ZORLIB.EXE")) >= 0) {
+            s.code = LIBRARIAN_ZORLIB;
+        } else {
+            console::put_warning_line("\"ZT\" option specified, ZLIB/ZORLIB not found");
+            console::put_line(console::OUT, "        Will try to use LIB instead");
+            s.option_text = "MS";
+        }
+    }
+    if (s.code == NO_LIBRARIAN && text::equal(s.option_text, "MS")) {
+        if ((probe = probe_librarian("LIB.EXE")) < 0) report_error(ERR_NOT_FOUND, s.option_text, 0);
+        s.dialect = Dialect::MS;
+        s.code = LIBRARIAN_LIB;
+    }
+    if (s.code == NO_LIBRARIAN) report_error(ERR_BAD_OPTION, second_argument, 0);
+    if (probe >= 0) dos::close_file(probe);
+    return s;
+}

@@ -1,0 +1,30 @@
+// Librarian selection: which librarian is present, and in which dialect the
+// response file is written.  Also the directory-list lookup.
+#ifndef OBLIST_SELECT_SELECT_H
+#define OBLIST_SELECT_SELECT_H
+
+#include "driver/run_state.h"
+#include "select/path_list.h"
+
+struct Selection {
+    LibrarianCode code;
+    Dialect dialect;
+    const char* option_text;  // "ZT" or "MS"
+};
+
+// Upper-cases the second argument in place and selects a librarian; every
+// failure ends the run.
+Selection select_librarian(char* second_argument);
+
+// The next candidate of the directory-list lookup: the element, a
+// backslash unless the element ends in one, and the name.  False when the
+// list has no further element.  A candidate that does not fit the buffer
+// is skipped.
+bool next_dir_candidate(ListWalk& walk, const char* name, PathBuffer& candidate);
+
+// The directory-list lookup: the name itself when it denotes an existing
+// entry, else the first candidate along the variable's directories that
+// does (held in `candidate`), else nullptr.
+const char* find_in_dirs(const char* name, const char* variable, PathBuffer& candidate);
+
+#endif
