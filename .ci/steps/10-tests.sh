@@ -1,0 +1,3 @@
+# The README's test command: build and run every test tier.
+set -euo pipefail
+bash tests/run-all.sh
