@@ -209,6 +209,9 @@ unsigned long available_memory() {
 
 void start_up() {
     signal(SIGPIPE, SIG_IGN);
+    // A write beyond the file size limit fails like a write to a full
+    // disk, instead of ending the program.
+    signal(SIGXFSZ, SIG_IGN);
 }
 
 void write_console(int handle, const char* bytes, Size count) {
@@ -337,6 +340,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     sigaddset(&defaults, SIGINT);
     sigaddset(&defaults, SIGQUIT);
     sigaddset(&defaults, SIGPIPE);
+    sigaddset(&defaults, SIGXFSZ);
     posix_spawnattr_setsigdefault(&attr, &defaults);
     sigset_t none;
     sigemptyset(&none);

@@ -1,0 +1,57 @@
+// The DOS wildcard matcher, pattern x name, against a plain reference of
+// the same rule: split at the last '.' ("." and ".." are whole bases),
+// then per field, position by position, '?' matches anything (also the
+// space after the name's field has ended), '*' ends the comparison of the
+// field with a match, any other character must equal the name's character
+// at the same position without regard to ASCII case, and a name's field
+// longer than a pattern's field without '*' does not match.
+//
+// Input: the pattern up to a zero byte, then the name.
+#include "dos/dos_match.h"
+#include "fuzz/fuzz_support.h"
+
+namespace {
+
+struct Split {
+    std::string base, extension;
+};
+
+Split split(const std::string& s) {
+    if (s == "." || s == "..") return {s, ""};
+    const std::size_t dot = s.rfind('.');
+    if (dot == std::string::npos) return {s, ""};
+    return {s.substr(0, dot), s.substr(dot + 1)};
+}
+
+bool field_matches(const std::string& pattern, const std::string& name) {
+    const std::size_t star = pattern.find('*');
+    const std::string fixed = star == std::string::npos ? pattern : pattern.substr(0, star);
+    if (star == std::string::npos && name.size() > fixed.size()) return false;
+    for (std::size_t i = 0; i < fixed.size(); ++i) {
+        if (fixed[i] == '?') continue;
+        if (i >= name.size() || fuzz::ascii_upper(fixed[i]) != fuzz::ascii_upper(name[i])) return false;
+    }
+    return true;
+}
+
+bool reference_matches(const std::string& pattern, const std::string& name) {
+    const Split p = split(pattern);
+    const Split n = split(name);
+    return field_matches(p.base, n.base) && field_matches(p.extension, n.extension);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
+    fuzz::Reader in{data, size};
+    const std::string pattern = in.piece();
+    const std::string name = in.piece();
+    std::unique_ptr<char[]> p = fuzz::exact_copy(pattern);
+    std::unique_ptr<char[]> n = fuzz::exact_copy(name);
+    FUZZ_CHECK(dos::name_matches(p.get(), n.get()) == reference_matches(pattern, name));
+    // Used as its own pattern, any name matches itself ('*' and '?' in it
+    // only widen the pattern).
+    FUZZ_CHECK(dos::name_matches(n.get(), n.get()));
+    FUZZ_CHECK(std::string(p.get()) == pattern && std::string(n.get()) == name);
+    return 0;
+}

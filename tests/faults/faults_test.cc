@@ -1,0 +1,524 @@
+// Fault and bad-input runs of the built program.  Every run must end with
+// its documented status, never crash, write nothing outside its current
+// directory, and change no file there but the response file.
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "fault_harness.h"
+
+namespace faults {
+namespace {
+
+const std::string RSP = "$_ZT_$.RSP";
+const std::string NEW_QVM_RSP = crlf("QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n");
+const std::string WARNING = crlf("OBLIST: Warning - using current directory for library\n");
+const std::string WRITTEN = crlf("OBLIST: $_ZT_$.RSP written\n");
+
+std::string failed_line(const std::string& status) {
+    return crlf("OBLIST: Error - ZLIB.EXE returned an error code of " + status + "\n");
+}
+
+// What a run changed under the scene's tree, apart from the names allowed.
+std::vector<std::string> unexpected_changes(const Snapshot& before, const Snapshot& after,
+                                            const std::set<std::string>& allowed) {
+    std::vector<std::string> out;
+    for (const std::string& c : changes(before, after)) {
+        if (allowed.count(c) == 0) out.push_back(c);
+    }
+    return out;
+}
+
+// A scene with A.OBJ and a file that no run may touch in the current
+// directory, and ZLIB.EXE in the PATH directory.
+struct Staged : Scene {
+    explicit Staged(const std::string& librarian_body = "exit 0") {
+        write_file(in_work("A.OBJ"), "");
+        write_file(in_work("KEEP.TXT"), "kept\n");
+        librarian(bin() + "/ZLIB.EXE", librarian_body);
+    }
+};
+
+// ---------------------------------------------------------------------------
+// Standard streams that cannot be written.
+
+struct StreamCase {
+    const char* what;
+    Stream out;
+    Stream err;
+    const char* run_flag;
+    const char* librarian;
+    int status;
+    bool response_kept;
+    int librarian_runs;
+};
+
+TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
+    const StreamCase cases[] = {
+        {"standard output closed", Stream::CLOSED, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"standard output a pipe without reader", Stream::BROKEN_PIPE, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"standard output /dev/full", Stream::DEV_FULL, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"both streams closed", Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
+        {"both streams pipes without reader", Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "n", "exit 0", 2, true, 0},
+        {"standard output closed, librarian run", Stream::CLOSED, Stream::CAPTURED, "y", "exit 0", 2, false, 1},
+        {"pipe without reader, librarian run", Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "y", "exit 0", 2, false, 1},
+        {"pipe without reader, librarian fails", Stream::BROKEN_PIPE, Stream::CAPTURED, "y", "exit 3", 251, true, 1},
+        // The librarian starts with SIGPIPE at its default: one that writes
+        // to the pipe whose reader has gone is ended by it (256 + 13).
+        {"pipe without reader, librarian writes to it", Stream::BROKEN_PIPE, Stream::CAPTURED, "y",
+         "echo hello; exit 0", 251, true, 1},
+    };
+    for (const StreamCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene(c.librarian);
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.out = c.out;
+        options.err = c.err;
+        const Result r = scene.run({"qvm", "zt", "c", c.run_flag}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(scene.librarian_runs().size(), static_cast<size_t>(c.librarian_runs));
+        const Snapshot after = snapshot(scene.root());
+        if (c.response_kept) {
+            // The whole response file, and nothing of the console text in it
+            // (a closed standard output must not lend its number to the file).
+            EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+            EXPECT_EQ(unexpected_changes(before, after, {"work/" + RSP}), std::vector<std::string>{});
+        } else {
+            EXPECT_FALSE(exists(scene.in_work(RSP)));
+            EXPECT_EQ(changes(before, after), std::vector<std::string>{});
+        }
+        if (c.err == Stream::CAPTURED) {
+            EXPECT_EQ(r.err, banner());
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The response file's name taken, or the file not writable.
+
+TEST(ResponseFileFaults, ANameThatCannotBeCreatedEndsWith250AndTouchesNothing) {
+    struct Case {
+        const char* what;
+        std::function<void(const Scene&)> stage;
+    };
+    const Case cases[] = {
+        {"a directory of that name",
+         [](const Scene& s) {
+             mkdir(s.in_work(RSP).c_str(), 0755);
+             write_file(s.in_work(RSP) + "/INSIDE.TXT", "inside\n");
+         }},
+        {"a directory of that name in lower case",
+         [](const Scene& s) { mkdir(s.in_work("$_zt_$.rsp").c_str(), 0755); }},
+        {"a read-only file", [](const Scene& s) { write_file(s.in_work(RSP), "old response\r\n", 0444); }},
+        {"a read-only file in lower case",
+         [](const Scene& s) { write_file(s.in_work("$_zt_$.rsp"), "old response\r\n", 0444); }},
+        {"a link to a read-only file outside",
+         [](const Scene& s) {
+             write_file(s.root() + "/outside/RO.RSP", "old response\r\n", 0444);
+             symlink("../outside/RO.RSP", s.in_work(RSP).c_str());
+         }},
+        {"a link to a directory", [](const Scene& s) { symlink("../outside", s.in_work(RSP).c_str()); }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        c.stage(scene);
+        const Snapshot before = snapshot(scene.root());
+        const Result r = scene.run({"qvm", "zt", "c", "y"});
+        EXPECT_EQ(r.status, 250);
+        EXPECT_EQ(r.err, banner() + "$_ZT_$.RSP: can't open\r\n\a");
+        EXPECT_EQ(r.out, WARNING);
+        EXPECT_TRUE(scene.librarian_runs().empty());
+        EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+    }
+}
+
+TEST(ResponseFileFaults, AFailedWriteDeletesTheFileAndEndsWith250) {
+    struct Case {
+        const char* what;
+        bool dev_full_link;
+        long file_size_limit;
+    };
+    const Case cases[] = {
+        {"a link to /dev/full", true, -1},
+        // A full disk for an ordinary file: the file size limit cuts the
+        // write short, and the program must not die of SIGXFSZ.
+        {"a file size limit of 16 bytes", false, 16},
+        {"a file size limit of 0 bytes", false, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        if (c.dev_full_link) {
+            if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
+            symlink("/dev/full", scene.in_work(RSP).c_str());
+        }
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.file_size_limit = c.file_size_limit;
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.status, 250);
+        EXPECT_EQ(r.err, banner() + "$_ZT_$.RSP: can't write\r\n\a");
+        EXPECT_EQ(r.out, WARNING);  // no written report
+        EXPECT_FALSE(exists(scene.in_work(RSP)));
+        EXPECT_TRUE(scene.librarian_runs().empty());
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// The librarian: not startable, killed, interrupted, misbehaving.
+
+TEST(LibrarianFaults, EachWayOfEndingGivesItsStatus) {
+    struct Case {
+        const char* what;
+        const char* body;
+        unsigned mode;
+        bool raw;  // the body is the whole file, not a stand-in script
+        int status;
+        const char* code;  // in the error line; nullptr: no error line
+        bool response_kept;
+    };
+    const Case cases[] = {
+        {"exit code 3", "exit 3", 0755, false, 251, "3", true},
+        {"exit code 255", "exit 255", 0755, false, 251, "255", true},
+        {"not executable", "exit 0", 0644, false, 251, "-1", true},
+        // No "#!" and no program header: the system refuses it (ENOEXEC), and
+        // it is never handed to a shell.
+        {"not a valid program", "echo ran > \"$LOG_DIR/SHELL_RAN\"\n", 0755, true, 251, "-1", true},
+        {"an empty file", "", 0755, true, 251, "-1", true},
+        {"killed by SIGTERM", "kill -TERM $$", 0755, false, 251, "271", true},
+        {"killed by SIGKILL", "kill -KILL $$", 0755, false, 251, "265", true},
+        {"killed by SIGSEGV", "kill -SEGV $$", 0755, false, 251, "267", true},
+        {"deletes the response file, exit 0", "rm -f '$_ZT_$.RSP'; exit 0", 0755, false, 2, nullptr, false},
+        {"deletes the response file, exit 4", "rm -f '$_ZT_$.RSP'; exit 4", 0755, false, 251, "4", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        if (c.raw) write_file(scene.bin() + "/ZLIB.EXE", c.body, c.mode);
+        else scene.librarian(scene.bin() + "/ZLIB.EXE", c.body, c.mode);
+        const Snapshot before = snapshot(scene.root());
+        const Result r = scene.run({"qvm", "zt", "c", "y"});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, banner());
+        std::string tail = c.code != nullptr ? failed_line(c.code) : "";
+        ASSERT_GE(r.out.size(), tail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+        EXPECT_EQ(r.out.find("returned an error code") != std::string::npos, c.code != nullptr);
+        EXPECT_FALSE(exists(scene.log() + "/SHELL_RAN"));
+        EXPECT_EQ(exists(scene.in_work(RSP)), c.response_kept);
+        if (c.response_kept) EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+    }
+}
+
+TEST(LibrarianFaults, ARefusedStartInTheCurrentDirectoryEndsTheSearch) {
+    // ZLIB.EXE in the current directory is readable (so the probe finds it)
+    // but not executable; the good copy along PATH must not run.
+    Staged scene;
+    scene.librarian(scene.in_work("ZLIB.EXE"), "exit 0", 0644);
+    const Result r = scene.run({"qvm", "zt", "c", "y"});
+    EXPECT_EQ(r.status, 251);
+    EXPECT_NE(r.out.find(failed_line("-1")), std::string::npos);
+    EXPECT_TRUE(scene.librarian_runs().empty());
+}
+
+// The program pauses between the selection and the librarian's start:
+// the response file's name is a FIFO, so its creation waits for a reader
+// and its writing (more than a pipe holds) waits for the reader to drain
+// it.  The test, as that reader, changes the librarian in that pause.
+void between_selection_and_run(const Scene& scene, const std::function<void()>& change) {
+    const std::string fifo = scene.in_work(RSP);
+    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+    ASSERT_GE(fd, 0);
+    // Linux reports no hang-up before the first writer, so this waits for
+    // the program's first write: the selection is over by then.
+    pollfd p{fd, POLLIN, 0};
+    ASSERT_EQ(poll(&p, 1, 60000), 1) << "the program never wrote its response file";
+    change();
+    char buf[65536];
+    for (;;) {
+        const ssize_t n = read(fd, buf, sizeof buf);
+        if (n > 0) continue;
+        if (n == 0) break;
+        if (errno == EAGAIN) {
+            poll(&p, 1, 1000);
+            continue;
+        }
+        break;
+    }
+    close(fd);
+}
+
+TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
+    struct Case {
+        const char* what;
+        bool also_in_path;  // a second copy along PATH, exit code 5
+        std::function<void(const std::string&)> change;  // given the librarian's path
+        const char* code;
+    };
+    const Case cases[] = {
+        {"deleted", false, [](const std::string& p) { unlink(p.c_str()); }, "-1"},
+        {"replaced by a directory", false,
+         [](const std::string& p) {
+             unlink(p.c_str());
+             mkdir(p.c_str(), 0755);
+         },
+         "-1"},
+        {"made not executable", false, [](const std::string& p) { chmod(p.c_str(), 0644); }, "-1"},
+        // The run searches afresh: the copy along PATH is found.
+        {"deleted, another copy along PATH", true, [](const std::string& p) { unlink(p.c_str()); }, "5"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        // Object names long enough for a response file bigger than a pipe.
+        const std::string stem(200, 'L');
+        for (int i = 0; i < 1500; ++i) write_file(scene.in_work(stem + std::to_string(i) + ".OBJ"), "");
+        const std::string librarian = scene.in_work("ZLIB.EXE");
+        scene.librarian(librarian, "exit 0");
+        if (c.also_in_path) scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 5");
+        ASSERT_EQ(mkfifo(scene.in_work(RSP).c_str(), 0644), 0);
+        RunOptions options;
+        options.during = [&](pid_t) { between_selection_and_run(scene, [&] { c.change(librarian); }); };
+        options.timeout_seconds = 120;
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.status, 251);
+        EXPECT_NE(r.out.find(WRITTEN), std::string::npos);
+        const std::string tail = failed_line(c.code);
+        ASSERT_GE(r.out.size(), tail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+        EXPECT_EQ(scene.librarian_runs().size(), c.also_in_path ? 1u : 0u);
+    }
+}
+
+TEST(LibrarianFaults, AnInterruptToTheWholeGroupEndsOnlyTheLibrarian) {
+    struct Case {
+        int signal;
+        const char* code;
+    };
+    const Case cases[] = {{SIGINT, "258"}, {SIGQUIT, "259"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.signal);
+        Staged scene("touch \"$LOG_DIR/READY\"; exec sleep 60");
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.own_process_group = true;
+        options.during = [&](pid_t pid) {
+            const std::string ready = scene.log() + "/READY";
+            for (int i = 0; i < 30000 && !exists(ready); ++i) usleep(1000);
+            ASSERT_TRUE(exists(ready));
+            usleep(100000);  // let the stand-in reach its sleep
+            ASSERT_EQ(kill(-pid, c.signal), 0);
+        };
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.status, 251);  // the program survived and judged the status
+        const std::string tail = failed_line(c.code);
+        ASSERT_GE(r.out.size(), tail.size());
+        EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
+        EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Huge and odd input.
+
+TEST(HugeInput, LongAndManyPathElements) {
+    struct Case {
+        const char* what;
+        std::string prefix;  // PATH before the directory that holds ZLIB.EXE
+    };
+    std::string many_dirs;
+    for (int i = 0; many_dirs.size() < 120 * 1024; ++i) many_dirs += "/nonexistent/dir" + std::to_string(i) + ":";
+    const Case cases[] = {
+        {"a PATH of 120 KiB", many_dirs},
+        {"one element of 120 KiB", std::string(120 * 1024, 'x') + ";"},
+        {"one element of 120 KiB of backslashes", std::string(120 * 1024, '\\') + ";"},
+        {"100,000 empty elements", std::string(100000, ';')},
+        {"100,000 empty elements ended by ':'", std::string(100000, ':')},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        scene.env["PATH"] = c.prefix + scene.bin();
+        const Snapshot before = snapshot(scene.root());
+        const Result r = scene.run({"qvm", "zt", "c", "y"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(scene.librarian_runs(), std::vector<std::string>{"@ $_ZT_$.RSP"});
+        EXPECT_FALSE(exists(scene.in_work(RSP)));
+        EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+    }
+}
+
+// The library name preparation of the program, for building expected texts.
+std::string prepared(std::string name, char replacement) {
+    for (char& ch : name) {
+        if (ch == '~') ch = replacement;
+        if (ch == '/') ch = '\\';
+    }
+    const size_t dot = name.rfind('.');
+    if (dot != std::string::npos && name.find('\\', dot) == std::string::npos) name.resize(dot);
+    for (char& ch : name) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+    return name;
+}
+
+std::string upper(std::string s) {
+    for (char& ch : s) ch = (ch >= 'a' && ch <= 'z') ? static_cast<char>(ch - 32) : ch;
+    return s;
+}
+
+TEST(HugeInput, LongAndOddArguments) {
+    std::string every_byte;
+    for (int b = 1; b <= 255; ++b) every_byte += static_cast<char>(b);
+    const std::string long_text(100000, 'q');
+    const std::string too_long = crlf("\" is too long\n        Type OBLIST ? for help\n");
+    struct Case {
+        const char* what;
+        std::vector<std::string> args;
+        int status;
+        std::string out;       // the whole standard output
+        std::string response;  // empty: no response file
+    };
+    const Case cases[] = {
+        {"argument 1 of 100,000 characters", {long_text, "zt", "c", "n"}, 252,
+         "OBLIST: Error - Argument \"" + upper(long_text) + too_long, ""},
+        {"argument 2 of 100,000 characters", {"qvm", long_text, "c", "n"}, 253,
+         "OBLIST: Error - Argument \"" + upper(long_text) +
+             crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
+         ""},
+        {"argument 3 of 100,000 characters", {"qvm~", "zt", long_text, "n"}, 2,
+         crlf("OBLIST: Warning - using current directory for library\nOBLIST: $_ZT_$.RSP written\n"),
+         crlf("QVMQ.LIB/B/C\n+A.OBJ &\n\nQVMQ.LST;\n")},
+        {"argument 4 of 100,000 characters", {"qvm", "zt", "c", long_text}, 2, WARNING + WRITTEN, NEW_QVM_RSP},
+        {"a spec of 100,000 characters", {"qvm", "zt", "c", "n", long_text}, 2, WARNING + WRITTEN,
+         crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
+        {"a spec of 100,000 slashes", {"qvm", "zt", "c", "n", std::string(50000 * 2, '/').replace(0, 2, "a/")},
+         2, WARNING + WRITTEN, crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
+        {"argument 1 holds every byte", {every_byte, "zt", "c", "n"}, 252,
+         "OBLIST: Error - Argument \"" + prepared(every_byte, 'C') + too_long, ""},
+        {"argument 2 holds every byte", {"qvm", every_byte, "c", "n"}, 253,
+         "OBLIST: Error - Argument \"" + upper(every_byte) +
+             crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
+         ""},
+        {"argument 3 holds every byte", {"qvm~", "zt", every_byte, "n"}, 2, WARNING + WRITTEN,
+         crlf("QVM\x01.LIB/B/C\n+A.OBJ &\n\nQVM\x01.LST;\n")},
+        {"argument 4 holds every byte", {"qvm", "zt", "c", every_byte}, 2, WARNING + WRITTEN, NEW_QVM_RSP},
+        {"a spec holds every byte", {"qvm", "zt", "c", "n", every_byte}, 2, WARNING + WRITTEN,
+         crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
+        {"a spec holds every byte but the separators",
+         {"qvm", "zt", "c", "n", [&] {
+              std::string s;
+              for (char ch : every_byte) {
+                  if (ch != '/' && ch != '\\' && ch != ':') s += ch;
+              }
+              return s;
+          }()},
+         2, WARNING + WRITTEN, crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        const Snapshot before = snapshot(scene.root());
+        const Result r = scene.run(c.args);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(r.out == c.out) << "standard output differs (" << r.out.size() << " bytes, expected "
+                                    << c.out.size() << ")";
+        EXPECT_EQ(r.err, banner());
+        if (c.response.empty()) {
+            EXPECT_FALSE(exists(scene.in_work(RSP)));
+            EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(read_file(scene.in_work(RSP)) == c.response);
+            EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                      std::vector<std::string>{});
+        }
+        EXPECT_TRUE(scene.librarian_runs().empty());
+    }
+}
+
+TEST(HugeInput, TenThousandSpecs) {
+    Staged scene;
+    write_file(scene.in_work("B.OBJ"), "");
+    std::vector<std::string> args{"qvm", "zt", "c", "n"};
+    for (int i = 0; i < 10000; ++i) args.push_back(i % 2 == 0 ? "*.OBJ" : "b.obj");
+    const Result r = scene.run(args);
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, WARNING + WRITTEN);
+    // Each "*.OBJ" lists A.OBJ and B.OBJ in directory order, each "b.obj"
+    // lists B.OBJ.
+    std::string expected = crlf("QVM.LIB/B/C\n");
+    const std::string all = read_file(scene.in_work(RSP));
+    const size_t a = all.find("+A.OBJ &\r\n");
+    ASSERT_NE(a, std::string::npos);
+    const std::string pair = a == expected.size() ? crlf("+A.OBJ &\n+B.OBJ &\n") : crlf("+B.OBJ &\n+A.OBJ &\n");
+    for (int i = 0; i < 5000; ++i) expected += pair + crlf("+B.OBJ &\n");
+    expected += crlf("\nQVM.LST;\n");
+    EXPECT_TRUE(all == expected) << all.size() << " bytes, expected " << expected.size();
+}
+
+TEST(HugeInput, ADirectoryOfAHundredThousandOddNames) {
+    Scene scene;
+    std::set<std::string> with_obj, without_extension{".", ".."};
+    const char* const odd[] = {"\x01", "\x1b[31m", "\t", "\x7f", "\xff", " ", "\r", "\n", "&", "%", "~"};
+    for (int i = 0; i < 100000; ++i) {
+        std::string name;
+        switch (i % 4) {
+        case 0: name = "F" + std::to_string(i) + ".OBJ"; break;
+        case 1: name = std::string(odd[i % 11]) + std::to_string(i) + ".obj"; break;
+        case 2: name = "NOEXT" + std::string(odd[(i / 4) % 11]) + std::to_string(i); break;
+        default: name = "X" + std::to_string(i) + ".TXT"; break;
+        }
+        const int fd = open(scene.in_work(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
+        ASSERT_GE(fd, 0) << i;
+        close(fd);
+        if (i % 4 < 2) with_obj.insert(name);
+        if (i % 4 == 2) without_extension.insert(name);
+    }
+    scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 0");
+    struct Case {
+        const char* spec;
+        std::set<std::string>* expected;
+    };
+    const Case cases[] = {{"*.OBJ", &with_obj}, {"*", &without_extension}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.spec);
+        const Result r = scene.run({"qvm", "zt", "c", "n", c.spec});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, WARNING + WRITTEN);
+        const std::string all = read_file(scene.in_work(RSP));
+        const std::string head = crlf("QVM.LIB/B/C\n");
+        const std::string foot = crlf("\nQVM.LST;\n");
+        ASSERT_EQ(all.compare(0, head.size(), head), 0);
+        ASSERT_EQ(all.compare(all.size() - foot.size(), foot.size(), foot), 0);
+        // Entry lines: "+" name " &" CR LF; no name here holds CR LF.
+        std::multiset<std::string> names;
+        for (size_t at = head.size(); at < all.size() - foot.size();) {
+            const size_t end = all.find(" &\r\n", at);
+            ASSERT_NE(end, std::string::npos);
+            ASSERT_EQ(all[at], '+');
+            names.insert(all.substr(at + 1, end - at - 1));
+            at = end + 4;
+        }
+        EXPECT_EQ(names.size(), c.expected->size());
+        EXPECT_TRUE(std::equal(names.begin(), names.end(), c.expected->begin(), c.expected->end()));
+    }
+}
+
+}  // namespace
+}  // namespace faults
