@@ -208,8 +208,11 @@ TEST(LibrarianFaults, EachWayOfEndingGivesItsStatus) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Staged scene;
-        if (c.raw) write_file(scene.bin() + "/ZLIB.EXE", c.body, c.mode);
-        else scene.librarian(scene.bin() + "/ZLIB.EXE", c.body, c.mode);
+        if (c.raw) {
+            write_file(scene.bin() + "/ZLIB.EXE", c.body, c.mode);
+        } else {
+            scene.librarian(scene.bin() + "/ZLIB.EXE", c.body, c.mode);
+        }
         const Snapshot before = snapshot(scene.root());
         const Result r = scene.run({"qvm", "zt", "c", "y"});
         EXPECT_EQ(r.status, c.status);
@@ -220,7 +223,9 @@ TEST(LibrarianFaults, EachWayOfEndingGivesItsStatus) {
         EXPECT_EQ(r.out.find("returned an error code") != std::string::npos, c.code != nullptr);
         EXPECT_FALSE(exists(scene.log() + "/SHELL_RAN"));
         EXPECT_EQ(exists(scene.in_work(RSP)), c.response_kept);
-        if (c.response_kept) EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+        if (c.response_kept) {
+            EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+        }
         EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
                   std::vector<std::string>{});
     }
