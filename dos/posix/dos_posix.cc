@@ -244,7 +244,9 @@ int open_read(const char* path) {
     HostPath host;
     struct stat st;
     if (!resolve_existing(path, host, &st) || S_ISDIR(st.st_mode)) return -1;
-    const int fd = open(host.text, O_RDONLY | O_CLOEXEC);
+    // Non-blocking, so that a FIFO (or a device) of that name cannot hold
+    // the open until a writer comes; nothing is read through the handle.
+    const int fd = open(host.text, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) return -1;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);

@@ -242,6 +242,20 @@ TEST(LibrarianFaults, ARefusedStartInTheCurrentDirectoryEndsTheSearch) {
     EXPECT_TRUE(scene.librarian_runs().empty());
 }
 
+TEST(LibrarianFaults, ALibrarianThatIsAFifoNeverHangsTheRun) {
+    // The probe opens the librarian for reading; a FIFO of that name has no
+    // writer, and must not make the probe wait for one.
+    Staged scene;
+    ASSERT_EQ(mkfifo(scene.in_work("ZLIB.EXE").c_str(), 0755), 0);
+    RunOptions options;
+    options.timeout_seconds = 20;
+    const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+    EXPECT_EQ(r.status, 251);
+    EXPECT_NE(r.out.find(failed_line("-1")), std::string::npos);
+    EXPECT_TRUE(scene.librarian_runs().empty());
+    EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+}
+
 // The program pauses between the selection and the librarian's start:
 // the response file's name is a FIFO, so its creation waits for a reader
 // and its writing (more than a pipe holds) waits for the reader to drain
