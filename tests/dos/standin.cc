@@ -1,10 +1,16 @@
-// A stand-in librarian for the DOS tests, as a tiny .COM program: it
-// writes its command tail (PSP:80h, the length byte through the carriage
-// return) to TAIL.BIN in the current directory and exits with the code
-// that follows the marker below.  A test that copies the image as
-// ZLIB.EXE, ZORLIB.EXE or LIB.EXE patches that byte to choose the code
-// (DOS loads a file without an "MZ" header as a .COM image, whatever its
-// name).
+// A stand-in librarian for the DOS tests, as a tiny .COM program.  It
+// records how it was started, then ends as the two bytes after the marker
+// below say; a test that copies the image as ZLIB.EXE, ZORLIB.EXE or
+// LIB.EXE patches them (DOS loads a file without an "MZ" header as a .COM
+// image, whatever its name):
+//   byte 0  the exit code
+//   byte 1  'x' exit; 'd' delete the response file, then exit; 'r' end but
+//           stay resident (termination type 3)
+// Records, in the current directory:
+//   TAIL.BIN  the command tail, from its length byte through the carriage
+//             return (PSP:80h)
+//   SEEN.RSP  a copy of the file that the tail names after "@ ", when it
+//             can be read
 __asm__(
     ".section .startup,\"ax\",@progbits\n"
     ".globl _start\n"
@@ -14,36 +20,70 @@ __asm__(
     "    calll standin_main\n"
     ".text\n");
 
-extern "C" {
+namespace {
 
-// The marker, then the exit code byte.
-volatile const char standin_exit_code[] = "OBLIST-STANDIN-EXIT:\0";
+volatile const char config[] = "OBLIST-STANDIN:\0x";
 
-[[noreturn]] void standin_main() {
-    static const char name[] = "TAIL.BIN";
+// The copy buffer lies above the image, below the stack.
+char* const buffer = reinterpret_cast<char*>(0x4000);
+constexpr unsigned short BUFFER_SIZE = 0x8000;
+
+struct Result {
+    unsigned short ax;
+    bool carry;
+};
+
+Result dos(unsigned short ax, unsigned short bx, unsigned short cx, const void* dx) {
+    Result r;
+    __asm__ volatile("int $0x21\n\tsetc %1"
+                     : "=a"(r.ax), "=qm"(r.carry), "+b"(bx), "+c"(cx)
+                     : "a"(ax), "d"(static_cast<unsigned short>(reinterpret_cast<unsigned long>(dx)))
+                     : "memory", "cc");
+    return r;
+}
+
+void write_new(const char* name, const void* bytes, unsigned short count) {
+    const Result h = dos(0x3C00, 0, 0, name);
+    if (h.carry) return;
+    dos(0x4000, h.ax, count, bytes);
+    dos(0x3E00, h.ax, 0, nullptr);
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void standin_main() {
     const unsigned char* tail = reinterpret_cast<const unsigned char*>(0x80);
     unsigned short length;
     __asm__ volatile("movzbw (%1), %0" : "=r"(length) : "r"(tail) : "memory");
     if (length > 127) length = 127;
-    unsigned short handle;
-    bool carry;
-    __asm__ volatile("int $0x21\n\tsetc %1"
-                     : "=a"(handle), "=qm"(carry)
-                     : "a"(static_cast<unsigned short>(0x3C00)), "c"(static_cast<unsigned short>(0)),
-                       "d"(name)
-                     : "memory", "cc");
-    if (!carry) {
-        unsigned short ax = 0x4000;
-        __asm__ volatile("int $0x21"
-                         : "+a"(ax)
-                         : "b"(handle), "c"(static_cast<unsigned short>(length + 2)), "d"(tail)
-                         : "memory", "cc");
-        ax = 0x3E00;
-        __asm__ volatile("int $0x21" : "+a"(ax) : "b"(handle) : "memory", "cc");
-    }
-    const unsigned short exit = static_cast<unsigned short>(
-        0x4C00 | static_cast<unsigned char>(standin_exit_code[sizeof standin_exit_code - 2]));
-    for (;;) __asm__ volatile("int $0x21" : : "a"(exit) : "memory");
-}
+    write_new("TAIL.BIN", tail, static_cast<unsigned short>(length + 2));
 
-}  // extern "C"
+    // The response name: the word after "@" and blanks.
+    static char name[80];
+    unsigned short i = 1;
+    unsigned short n = 0;
+    auto at = [&](unsigned short k) {
+        char c;
+        __asm__ volatile("movb (%1), %0" : "=q"(c) : "r"(static_cast<unsigned long>(0x80 + k)) : "memory");
+        return c;
+    };
+    while (i <= length && at(i) == ' ') ++i;
+    if (i <= length && at(i) == '@') ++i;
+    while (i <= length && at(i) == ' ') ++i;
+    while (i <= length && at(i) != ' ' && at(i) != '\r' && n + 1 < sizeof name) name[n++] = at(i++);
+    name[n] = '\0';
+    if (n > 0) {
+        const Result h = dos(0x3D00, 0, 0, name);
+        if (!h.carry) {
+            const Result got = dos(0x3F00, h.ax, BUFFER_SIZE, buffer);
+            dos(0x3E00, h.ax, 0, nullptr);
+            if (!got.carry) write_new("SEEN.RSP", buffer, got.ax);
+        }
+    }
+
+    const unsigned char code = static_cast<unsigned char>(config[sizeof config - 3]);
+    const char action = config[sizeof config - 2];
+    if (action == 'd' && n > 0) dos(0x4100, 0, 0, name);
+    if (action == 'r') dos(static_cast<unsigned short>(0x3100 | code), 0, 0, reinterpret_cast<void*>(0x1000 / 16));
+    for (;;) dos(static_cast<unsigned short>(0x4C00 | code), 0, 0, nullptr);
+}

@@ -1,0 +1,68 @@
+// End-to-end cases that hold only for the DOS program: the command-line
+// splitting of its start-up and what only a DOS kernel can show.  They use
+// the shared case table's form (tests/e2e/cases.h); `command_line`, when
+// set, is the command tail as typed instead of the case's arguments.
+#ifndef OBLIST_TESTS_DOS_DOS_CASES_H
+#define OBLIST_TESTS_DOS_DOS_CASES_H
+
+#include "tests/e2e/cases.h"
+
+namespace dos_tier {
+
+struct DosCase {
+    e2e::Case base;
+    const char* command_line;
+};
+
+#define DOS_AB "A.OBJ B.OBJ"
+#define DOS_WARN_LIB "OBLIST: Warning - using current directory for library\n"
+#define DOS_WRITTEN_ZT "OBLIST: $_ZT_$.RSP written\n"
+#define DOS_ZT_NEW_AB "QVMZTC.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\nQVMZTC.LST;\n"
+// 28 specs "a", which match the file A; with the four arguments before
+// them, 32 arguments.
+#define DOS_28_SPECS " a a a a a a a a a a a a a a a a a a a a a a a a a a a a"
+#define DOS_28_ENTRIES                                                         \
+    "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n" \
+    "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n"
+
+// The stand-in action "rN" ends with exit code N and stays resident, so
+// such a case comes last: the memory it keeps stays taken.
+inline const DosCase DOS_CASES[] = {
+    // Quotes: an argument that begins with a quote runs to the next quote
+    // of the same kind, blanks included; an empty pair is an empty
+    // argument.
+    {{"QUOTES", e2e::DOS, DOS_AB " ZLIB.EXE=0 SUB/C.OBJ", nullptr, nullptr, {}, 2,
+      DOS_WARN_LIB DOS_WRITTEN_ZT, nullptr, "$_ZT_$.RSP", "QVM.LIB/B/C\n+C.OBJ &\n+A.OBJ &\n\nQVM.LST;\n",
+      true, nullptr, true},
+     "'qvm~zt' \"zt\" \"\" 'n o' \"sub\\*.obj\" \"a.obj\""},
+    {{"QBLANK", e2e::DOS, "ZLIB.EXE=0", nullptr, nullptr, {}, 2, DOS_WARN_LIB DOS_WRITTEN_ZT, nullptr,
+      "$_ZT_$.RSP", "Q Q.LIB/B/C\n\nQ Q.LST;\n", true, nullptr, true},
+     "\"q q\"\tzt  c\t n"},
+    // An argument that begins with '=' is a stack-size setting of the
+    // start-up and is not passed on; a quoted one is an argument.
+    {{"EQUALS", e2e::DOS, DOS_AB " ZLIB.EXE=0", nullptr, nullptr, {}, 2, DOS_WARN_LIB DOS_WRITTEN_ZT,
+      nullptr, "$_ZT_$.RSP", DOS_ZT_NEW_AB, true, nullptr, false},
+     "=4096 qvmzt~ =x zt c n"},
+    {{"EQQUOTE", e2e::DOS, DOS_AB " ZLIB.EXE=0", nullptr, nullptr, {}, 2, DOS_WARN_LIB DOS_WRITTEN_ZT,
+      nullptr, "$_ZT_$.RSP", "=Q.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\n=Q.LST;\n", true, nullptr, false},
+     "\"=q\" zt c n"},
+    // At most 32 arguments: 32 are accepted, 33 end the start-up with its
+    // own message (on standard error) and status 1.
+    {{"ARGS32", e2e::DOS, "A ZLIB.EXE=0", nullptr, nullptr, {}, 2, DOS_WARN_LIB DOS_WRITTEN_ZT,
+      nullptr, "$_ZT_$.RSP", "Q.LIB/B/C\n" DOS_28_ENTRIES "\nQ.LST;\n", true, nullptr, true},
+     "q zt c n" DOS_28_SPECS},
+    {{"ARGS33", e2e::DOS, "A ZLIB.EXE=0", nullptr, nullptr, {}, 1, "", nullptr, nullptr, nullptr,
+      false, nullptr, false},
+     "q zt c n" DOS_28_SPECS " a"},
+    // A librarian that stays resident: termination type 3 in the high
+    // byte of the completion status.
+    {{"RESIDENT", e2e::DOS, "A.OBJ ZLIB.EXE=r5", nullptr, nullptr, {"q", "zt", "c", "y"}, 251,
+      DOS_WARN_LIB DOS_WRITTEN_ZT "OBLIST: # bytes free for ZLIB.EXE\n"
+      "OBLIST: Error - ZLIB.EXE returned an error code of 773\n",
+      nullptr, "$_ZT_$.RSP", "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", true, "@ $_ZT_$.RSP", false},
+     nullptr},
+};
+
+}  // namespace dos_tier
+
+#endif
