@@ -13,11 +13,16 @@ const char* program_file_name(LibrarianCode code);
 // tail.  False when the text would exceed 127 characters.
 bool build_command_tail(const char* const* argv, dos::CommandTail& tail);
 
-// Room for a path of the librarian search: a PATH element (cut to the
-// platform's length), a backslash and a program file name of up to 12.
+// Room for a path of the librarian search.  Where the platform cuts PATH
+// elements short of its path limit (DOS: 66), a cut element, a backslash
+// and a program file name of up to 12 always fit; elsewhere elements are
+// used whole and the path limit itself bounds the path.
 constexpr dos::Size PROGRAM_NAME_MAX = 12;
+constexpr dos::Size PROGRAM_PATH_MAX = dos::RUN_ELEMENT_CUT < dos::PATH_CAPACITY
+                                           ? dos::RUN_ELEMENT_CUT + 1 + PROGRAM_NAME_MAX
+                                           : dos::PATH_CAPACITY;
 struct ProgramPath {
-    char text[dos::RUN_ELEMENT_CUT + 1 + PROGRAM_NAME_MAX + 1];
+    char text[PROGRAM_PATH_MAX + 1];
 };
 
 // The next path of the librarian search along PATH: the element's first

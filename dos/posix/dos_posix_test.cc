@@ -1,0 +1,165 @@
+// The DOS services on a POSIX file system: case-blind names, DOS-form
+// paths, attributes from mode bits.
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+
+#include "dos/dos.h"
+#include "tests/e2e/harness.h"
+
+namespace {
+
+class PosixServices : public testing::Test {
+protected:
+    void SetUp() override {
+        root_ = e2e::make_scratch("dos");
+        ASSERT_NE(nullptr, getcwd(saved_, sizeof saved_));
+        ASSERT_EQ(0, chdir(root_.c_str()));
+    }
+    void TearDown() override {
+        ASSERT_EQ(0, chdir(saved_));
+        e2e::remove_tree(root_);
+    }
+    std::string root_;
+    char saved_[4096];
+};
+
+bool present(const std::string& path) {
+    unsigned char attributes;
+    return dos::get_attributes(path.c_str(), &attributes);
+}
+
+unsigned char attributes_of(const std::string& path) {
+    unsigned char attributes = 0;
+    EXPECT_TRUE(dos::get_attributes(path.c_str(), &attributes)) << path;
+    return attributes;
+}
+
+TEST_F(PosixServices, PathsInDosFormReachTheirEntries) {
+    ASSERT_EQ(0, mkdir("Tools", 0755));
+    e2e::write_file("Tools/ZLib.exe", "");
+    struct Row {
+        std::string path;
+        bool found;
+    };
+    const Row rows[] = {
+        {"Tools/ZLib.exe", true},
+        {"TOOLS\\ZLIB.EXE", true},
+        {"tools\\zlib.EXE", true},
+        {"C:TOOLS\\ZLIB.EXE", true},
+        {"c:tools/zlib.exe", true},
+        {".\\TOOLS\\..\\TOOLS\\ZLIB.EXE", true},
+        {"TOOLS\\\\ZLIB.EXE", true},
+        {"C:" + root_ + "\\TOOLS\\ZLIB.EXE", true},
+        {root_ + "/tools/zlib.exe", true},
+        {"TOOLS\\ZLIB.EX", false},
+        {"TOOLS\\ZLIB.EXE\\X", false},
+        {"", false},
+        {"C:", false},
+    };
+    for (const Row& r : rows) EXPECT_EQ(r.found, present(r.path)) << r.path;
+    EXPECT_EQ(dos::ATTR_DIRECTORY, attributes_of("tools") & dos::ATTR_DIRECTORY);
+    EXPECT_EQ(0, attributes_of("tools\\zlib.exe") & dos::ATTR_DIRECTORY);
+}
+
+TEST_F(PosixServices, TheExactSpellingWinsElseTheSmallestCaseBlindMatch) {
+    e2e::write_file("qvm.lib", "lower");
+    e2e::write_file("Qvm.lib", "mixed");
+    e2e::write_file("QVM.LIB", "upper");
+    auto content = [](const char* path) {
+        const int fd = dos::open_read(path);
+        EXPECT_GE(fd, 0) << path;
+        char buf[16] = {};
+        const ssize_t n = read(fd, buf, sizeof buf - 1);
+        dos::close_file(fd);
+        return std::string(buf, n > 0 ? static_cast<size_t>(n) : 0);
+    };
+    EXPECT_EQ("lower", content("qvm.lib"));
+    EXPECT_EQ("mixed", content("Qvm.lib"));
+    EXPECT_EQ("upper", content("QVM.LIB"));
+    EXPECT_EQ("upper", content("qVm.LiB"));  // "QVM.LIB" is the bytewise smallest
+}
+
+TEST_F(PosixServices, ReadOnlyComesFromTheOwnerWriteBit) {
+    e2e::write_file("RO.LIB", "", 0444);
+    e2e::write_file("RW.LIB", "", 0644);
+    e2e::write_file("GW.LIB", "", 0464);  // only the owner's bit counts
+    EXPECT_EQ(dos::ATTR_READ_ONLY, attributes_of("ro.lib") & dos::ATTR_READ_ONLY);
+    EXPECT_EQ(0, attributes_of("rw.lib") & dos::ATTR_READ_ONLY);
+    EXPECT_EQ(dos::ATTR_READ_ONLY, attributes_of("gw.lib") & dos::ATTR_READ_ONLY);
+}
+
+TEST_F(PosixServices, CreateTruncatesTheCaseBlindMatchAndRefusesDirectoriesAndReadOnly) {
+    e2e::write_file("$_zt_$.rsp", "old content");
+    const int fd = dos::create_file("$_ZT_$.RSP");
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(dos::write_file(fd, "new", 3));
+    EXPECT_TRUE(dos::close_file(fd));
+    EXPECT_EQ("new", e2e::read_file("$_zt_$.rsp"));
+    EXPECT_FALSE(e2e::exists("$_ZT_$.RSP"));
+
+    const int fresh = dos::create_file("sub\\..\\New.Rsp");
+    EXPECT_LT(fresh, 0);  // "sub" does not exist
+    const int made = dos::create_file("New.Rsp");
+    ASSERT_GE(made, 0);
+    dos::close_file(made);
+    EXPECT_TRUE(e2e::exists("New.Rsp"));
+
+    e2e::write_file("RO.RSP", "keep", 0444);
+    EXPECT_LT(dos::create_file("ro.rsp"), 0);
+    EXPECT_EQ("keep", e2e::read_file("RO.RSP"));
+    ASSERT_EQ(0, mkdir("DIR.RSP", 0755));
+    EXPECT_LT(dos::create_file("dir.rsp"), 0);
+}
+
+TEST_F(PosixServices, DirectoriesCannotBeOpenedOrRunAsPrograms) {
+    ASSERT_EQ(0, mkdir("ZLIB.EXE", 0755));
+    EXPECT_LT(dos::open_read("zlib.exe"), 0);
+    EXPECT_FALSE(dos::program_present("ZLIB.EXE"));
+    e2e::write_file("LIB.EXE", "", 0444);
+    EXPECT_TRUE(dos::program_present("lib.exe"));
+}
+
+TEST_F(PosixServices, DeleteFindsTheNameCaseBlind) {
+    e2e::write_file("$_ms_$.rsp", "");
+    dos::delete_file("$_MS_$.RSP");
+    EXPECT_FALSE(e2e::exists("$_ms_$.rsp"));
+    dos::delete_file("$_MS_$.RSP");  // already gone: nothing happens
+}
+
+TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
+    ASSERT_EQ(0, mkdir("Sub", 0755));
+    e2e::write_file("Sub/c.Obj", "");
+    dos::FindRecord record;
+    ASSERT_TRUE(dos::find_first("SUB\\*.OBJ", dos::FIND_ALL, &record));
+    EXPECT_STREQ("c.Obj", record.name);
+    EXPECT_FALSE(dos::find_next(&record));
+    dos::find_end(&record);
+    EXPECT_FALSE(dos::find_first("NOSUCH\\*.*", dos::FIND_ALL, &record));
+    dos::find_end(&record);
+}
+
+TEST_F(PosixServices, SearchMaskWithoutTheDirectoryBitLeavesDirectoriesOut) {
+    ASSERT_EQ(0, mkdir("D.OBJ", 0755));
+    e2e::write_file("F.OBJ", "");
+    dos::FindRecord record;
+    ASSERT_TRUE(dos::find_first("*.OBJ", dos::FIND_FILES, &record));
+    EXPECT_STREQ("F.OBJ", record.name);
+    EXPECT_FALSE(dos::find_next(&record));
+    dos::find_end(&record);
+}
+
+TEST_F(PosixServices, EnvironmentNamesMatchExactly) {
+    setenv("OBLIST_TEST_VAR", "x", 1);
+    EXPECT_STREQ("x", dos::get_env("OBLIST_TEST_VAR"));
+    EXPECT_EQ(nullptr, dos::get_env("oblist_test_var"));
+    unsetenv("OBLIST_TEST_VAR");
+}
+
+TEST_F(PosixServices, FreeMemoryIsAMultipleOfSixteen) {
+    EXPECT_EQ(0u, dos::free_memory() % 16);
+}
+
+}  // namespace
