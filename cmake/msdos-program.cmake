@@ -20,7 +20,7 @@ add_library(oblist_core STATIC ${OBLIST_CORE_SOURCES})
 target_link_libraries(oblist_core PUBLIC oblist_dos)
 
 foreach(t oblist_msdos_runtime oblist_dos oblist_core)
-  target_compile_options(${t} PRIVATE -ffunction-sections -fdata-sections -Wall -Wextra)
+  target_compile_options(${t} PRIVATE -ffunction-sections -fdata-sections)
 endforeach()
 
 add_executable(oblist_com driver/main.cc $<TARGET_OBJECTS:oblist_msdos_runtime>)
@@ -33,7 +33,7 @@ set_target_properties(oblist_com PROPERTIES
 # The stand-in librarian: records its command tail and exits with the code
 # patched into its image (tests/dos/standin.cc).
 add_executable(standin_com tests/dos/standin.cc)
-target_compile_options(standin_com PRIVATE -ffunction-sections -fdata-sections -Wall -Wextra)
+target_compile_options(standin_com PRIVATE -ffunction-sections -fdata-sections)
 set_target_properties(standin_com PROPERTIES
   OUTPUT_NAME STANDIN SUFFIX .COM
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
