@@ -54,6 +54,14 @@ inline const DosCase DOS_CASES[] = {
     {{"ARGS33", e2e::DOS, "A ZLIB.EXE=0", nullptr, nullptr, {}, 1, "", nullptr, nullptr, nullptr,
       false, nullptr, false},
      "q zt c n" DOS_28_SPECS " a"},
+    // A program file that DOS refuses to load: the start fails at once
+    // (-1), and the copy along PATH is not tried.
+    {{"JUNKEXE", e2e::DOS, "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", "%ROOT%\\BIN", nullptr,
+      {"q", "zt", "c", "y"}, 251,
+      DOS_WARN_LIB DOS_WRITTEN_ZT "OBLIST: # bytes free for ZLIB.EXE\n"
+      "OBLIST: Error - ZLIB.EXE returned an error code of -1\n",
+      nullptr, "$_ZT_$.RSP", "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", true, nullptr, false},
+     nullptr},
     // A librarian that stays resident: termination type 3 in the high
     // byte of the completion status.
     {{"RESIDENT", e2e::DOS, "A.OBJ ZLIB.EXE=r5", nullptr, nullptr, {"q", "zt", "c", "y"}, 251,

@@ -36,7 +36,7 @@ namespace {
 using e2e::Case;
 
 constexpr int SKIP = 77;                 // the CTest skip status
-constexpr int DOSBOX_TIMEOUT_SECONDS = 240;
+constexpr int DOSBOX_TIMEOUT_SECONDS = 120;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -117,8 +117,16 @@ std::string dos_root(const Case& c) {
 // A copy of the stand-in with its exit code and action patched in.
 void make_dos_librarian(const std::string& standin, const std::string& path, const std::string& action) {
     if (action == "junk") {
-        // An "MZ" header that describes no program.
-        e2e::write_file(path, std::string("MZ\xff\xff\xff\xff\xff\xff not a program", 22));
+        // A program that DOS refuses to load: its "MZ" header asks for
+        // FFFFh paragraphs beyond the image, more memory than there is
+        // (load and execute fails with error 8).
+        std::string image(64, '\0');
+        const unsigned char header[] = {'M', 'Z', 0x40, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x1C, 0};
+        for (std::size_t i = 0; i < sizeof header; ++i) image[i] = static_cast<char>(header[i]);
+        image[32] = '\xCD';  // int 20h, should it ever run
+        image[33] = '\x20';
+        e2e::write_file(path, image);
         return;
     }
     std::string image = e2e::read_file(standin);
@@ -293,6 +301,19 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     const std::string out = e2e::crlf(e2e::expand_root(c.out, root));
     const std::string actual_out = e2e::read_file(results + ".OUT");
     EXPECT_TRUE(e2e::matches_with_figures(out, actual_out)) << "expected:\n" << out << "actual:\n" << actual_out;
+
+    // The free-memory figure: paragraphs times 16, at most FFFFh of them;
+    // in DOSBox's 640 KB some hundreds of KB remain with OBLIST.COM loaded.
+    const std::string key = " bytes free for ";
+    const std::string::size_type free_at = actual_out.find(key);
+    if (free_at != std::string::npos) {
+        const std::string::size_type line = actual_out.rfind("OBLIST: ", free_at);
+        ASSERT_NE(std::string::npos, line);
+        const unsigned long figure = std::stoul(actual_out.substr(line + 8, free_at - line - 8));
+        EXPECT_EQ(0u, figure % 16) << figure;
+        EXPECT_GT(figure, 100000u);
+        EXPECT_LE(figure, 1048560u);
+    }
 
     if (c.rsp_name != nullptr && c.kept && c.rsp != nullptr) {
         const std::string expected = e2e::crlf(e2e::expand_root(c.rsp, root));
