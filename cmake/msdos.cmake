@@ -18,10 +18,11 @@ set(CMAKE_TRY_COMPILE_TARGET_TYPE STATIC_LIBRARY)
 
 set(CMAKE_CXX_FLAGS_INIT
     "-m16 -march=i386 -ffreestanding -fno-exceptions -fno-rtti -fno-pic -fno-stack-protector -fno-threadsafe-statics -fno-asynchronous-unwind-tables -fno-unwind-tables -falign-functions=1 -nostdlib -nostdinc")
-set(CMAKE_CXX_FLAGS_RELEASE_INIT "-Os")
-set(CMAKE_CXX_FLAGS_MINSIZEREL_INIT "-Os")
-set(CMAKE_CXX_FLAGS_RELWITHDEBINFO_INIT "-Os")
-set(CMAKE_CXX_FLAGS_DEBUG_INIT "-Os")
+# Every configuration optimises for size (the compiler's defaults for a
+# configuration would otherwise be appended).
+foreach(config RELEASE MINSIZEREL RELWITHDEBINFO DEBUG)
+  set(CMAKE_CXX_FLAGS_${config} "-Os" CACHE STRING "Flags of the DOS build")
+endforeach()
 
 set(CMAKE_FIND_ROOT_PATH_MODE_PROGRAM NEVER)
 set(CMAKE_FIND_ROOT_PATH_MODE_LIBRARY ONLY)
