@@ -54,6 +54,44 @@ inline const DosCase DOS_CASES[] = {
     {{"ARGS33", e2e::DOS, "A ZLIB.EXE=0", nullptr, nullptr, {}, 1, "", nullptr, nullptr, nullptr,
       false, nullptr, false},
      "q zt c n" DOS_28_SPECS " a"},
+    // Only ';' ends an element of LIB or PATH on DOS: this LIB is one
+    // element, which names no directory.
+    {{"DOSCOLON", e2e::DOS, "ZLIB.EXE=0 L2/QVM.LIB", nullptr, "%ROOT%\\L1:%ROOT%\\L2",
+      {"qvm", "zt", "c", "n"}, 2, DOS_WARN_LIB DOS_WRITTEN_ZT, nullptr, "$_ZT_$.RSP",
+      "QVM.LIB/B/C\n\nQVM.LST;\n", true, nullptr, false},
+     nullptr},
+    // A candidate of the directory-list lookup holds at most 67
+    // characters: C:\CAND67\...\BBBB\QVM.LIB is found along LIB, the
+    // 68 characters of C:\CAND68\...\BBBBB\QVM.LIB are not tried.
+    {{"CAND67", e2e::DOS, "ZLIB.EXE=0 AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/BBBB/QVM.LIB", nullptr,
+      "%ROOT%\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\BBBB", {"qvm", "zt", "c", "n"}, 2,
+      DOS_WRITTEN_ZT, nullptr, "$_ZT_$.RSP",
+      "%ROOT%\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\BBBB\\QVM.LIB/B\n\nQVM.LST;\n", true,
+      nullptr, false},
+     nullptr},
+    {{"CAND68", e2e::DOS, "ZLIB.EXE=0 AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/BBBBB/QVM.LIB", nullptr,
+      "%ROOT%\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\BBBBB", {"qvm", "zt", "c", "n"}, 2,
+      DOS_WARN_LIB DOS_WRITTEN_ZT, nullptr, "$_ZT_$.RSP", "QVM.LIB/B/C\n\nQVM.LST;\n", true, nullptr,
+      false},
+     nullptr},
+    // The librarian search uses the first 66 characters of a PATH element.
+    // The first element here has 70: the lookup of the selection skips it
+    // (its candidate would exceed 67 characters) and finds BIN\ZLIB.EXE,
+    // but the start tries the element cut to 66, a directory that holds a
+    // ZLIB.EXE of its own, and runs that one.
+    {{"PATHCUT", e2e::DOS,
+      "A.OBJ BIN/ZLIB.EXE=7 AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/AAAAAAAA/B/ZLIB.EXE=0",
+      "%ROOT%\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\AAAAAAAA\\BXTRA;%ROOT%\\BIN",
+      nullptr, {"q", "zt", "c", "y"}, 2,
+      DOS_WARN_LIB DOS_WRITTEN_ZT "OBLIST: # bytes free for ZLIB.EXE\n", nullptr, "$_ZT_$.RSP",
+      "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", false, "@ $_ZT_$.RSP", false},
+     nullptr},
+    // The librarian deletes the response file itself and returns 0: the
+    // failed deletion is silent.
+    {{"DELSELF", e2e::DOS, "A.OBJ ZLIB.EXE=d0", nullptr, nullptr, {"q", "zt", "c", "y"}, 2,
+      DOS_WARN_LIB DOS_WRITTEN_ZT "OBLIST: # bytes free for ZLIB.EXE\n", nullptr, "$_ZT_$.RSP",
+      "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", false, "@ $_ZT_$.RSP", false},
+     nullptr},
     // A program file that DOS refuses to load: the start fails at once
     // (-1), and the copy along PATH is not tried.
     {{"JUNKEXE", e2e::DOS, "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", "%ROOT%\\BIN", nullptr,

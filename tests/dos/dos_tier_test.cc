@@ -350,6 +350,19 @@ std::string scenario_name(const testing::TestParamInfo<Scenario>& info) {
 INSTANTIATE_TEST_SUITE_P(Shared, DosCaseTest, testing::ValuesIn(shared_scenarios()), scenario_name);
 INSTANTIATE_TEST_SUITE_P(DosOnly, DosCaseTest, testing::ValuesIn(dos_only_scenarios()), scenario_name);
 
+TEST(DosCaseTables, NamesAreDosDirectoriesOfTheirOwn) {
+    std::vector<std::string> names;
+    for (const Scenario& s : all_scenarios()) {
+        const std::string name = s.c.name;
+        EXPECT_LE(name.size(), 8u) << name;
+        EXPECT_EQ(std::string::npos, name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")) << name;
+        names.push_back(upper(name));
+    }
+    names.push_back("R");  // the results folder
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
+
 TEST(DosProgram, FitsTheSizeGoal) {
     EXPECT_LE(e2e::read_file(OBLIST_COM).size(), 16u * 1024u);
 }
