@@ -39,6 +39,16 @@ set_target_properties(standin_com PROPERTIES
   RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
   LINK_DEPENDS ${OBLIST_COM_SCRIPT})
 
+# ERRCAP.COM: runs a program with standard error going to a file, for the
+# DOS tests (tests/dos/errcap.cc).
+add_executable(errcap_com tests/dos/errcap.cc dos/msdos/runtime.cc)
+target_include_directories(errcap_com PRIVATE ${PROJECT_SOURCE_DIR})
+target_compile_options(errcap_com PRIVATE -ffunction-sections -fdata-sections)
+set_target_properties(errcap_com PROPERTIES
+  OUTPUT_NAME ERRCAP SUFFIX .COM
+  RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+  LINK_DEPENDS ${OBLIST_COM_SCRIPT})
+
 add_custom_command(TARGET oblist_com POST_BUILD
   COMMAND ${CMAKE_COMMAND} -DFILE=$<TARGET_FILE:oblist_com> -DLIMIT=16384
           -P ${PROJECT_SOURCE_DIR}/cmake/msdos-size.cmake

@@ -9,6 +9,11 @@
 
 namespace dos_tier {
 
+// An expected standard error that begins with this is the whole of it,
+// with no banner before it: what the start-up writes before the driver
+// runs.
+#define NO_BANNER "@NOBANNER"
+
 struct DosCase {
     e2e::Case base;
     const char* command_line;
@@ -51,7 +56,8 @@ inline const DosCase DOS_CASES[] = {
     {{"ARGS32", e2e::DOS, "A ZLIB.EXE=0", nullptr, nullptr, {}, 2, DOS_WARN_LIB DOS_WRITTEN_ZT,
       nullptr, "$_ZT_$.RSP", "Q.LIB/B/C\n" DOS_28_ENTRIES "\nQ.LST;\n", true, nullptr, true},
      "q zt c n" DOS_28_SPECS},
-    {{"ARGS33", e2e::DOS, "A ZLIB.EXE=0", nullptr, nullptr, {}, 1, "", nullptr, nullptr, nullptr,
+    {{"ARGS33", e2e::DOS, "A ZLIB.EXE=0", nullptr, nullptr, {}, 1, "", NO_BANNER "Too many arguments\n",
+      nullptr, nullptr,
       false, nullptr, false},
      "q zt c n" DOS_28_SPECS " a"},
     // Only ';' ends an element of LIB or PATH on DOS: this LIB is one

@@ -4,8 +4,9 @@
 // each case gets its fixture in C:\<CASE>, and a generated batch file runs
 // OBLIST.COM there with the case's PATH and LIB, standard output
 // redirected to C:\R\<CASE>.OUT and the exit status written by an
-// IF ERRORLEVEL ladder (C:\RC.BAT) to C:\R\<CASE>.RC.  Standard error
-// cannot be redirected in the DOS shell, so it is not checked here.
+// IF ERRORLEVEL ladder (C:\RC.BAT) to C:\R\<CASE>.RC.  The DOS shell
+// cannot redirect standard error, so OBLIST.COM is started through
+// ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR.
 #include <gtest/gtest.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -228,6 +229,7 @@ DosBoxRun prepare_and_run() {
     mkdir(c.c_str(), 0755);
     mkdir((c + "/R").c_str(), 0755);
     e2e::write_file(c + "/OBLIST.COM", e2e::read_file(OBLIST_COM));
+    e2e::write_file(c + "/ERRCAP.COM", e2e::read_file(ERRCAP_COM));
     e2e::write_file(c + "/RC.BAT", status_ladder());
 
     std::string bat = "@ECHO OFF\r\n";
@@ -241,7 +243,9 @@ DosBoxRun prepare_and_run() {
         bat += "CD " + root + "\r\n";
         bat += "SET PATH=" + (s.c.path != nullptr ? batch_text(e2e::expand_root(s.c.path, root)) : "") + "\r\n";
         bat += "SET LIB=" + (s.c.lib != nullptr ? batch_text(e2e::expand_root(s.c.lib, root)) : "") + "\r\n";
-        bat += "C:\\OBLIST.COM " + batch_text(command_line(s)) + " >C:\\R\\" + s.c.name + ".OUT\r\n";
+        const std::string results = std::string("C:\\R\\") + s.c.name;
+        bat += "C:\\ERRCAP.COM " + results + ".ERR C:\\OBLIST.COM " + batch_text(command_line(s)) + " >" +
+               results + ".OUT\r\n";
         bat += std::string("CALL C:\\RC.BAT ") + s.c.name + "\r\n";
     }
     bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
@@ -313,6 +317,15 @@ TEST_P(DosCaseTest, MatchesTheTable) {
         EXPECT_EQ(0u, figure % 16) << figure;
         EXPECT_GT(figure, 100000u);
         EXPECT_LE(figure, 1048560u);
+    }
+
+    const std::string err = e2e::read_file(results + ".ERR");
+    if (c.err != nullptr && std::string(c.err) == HELP_SCREEN) {
+        EXPECT_EQ(e2e::expected_help_screen(), err);
+    } else if (c.err != nullptr && std::string(c.err).rfind(NO_BANNER, 0) == 0) {
+        EXPECT_EQ(e2e::crlf(c.err + std::string(NO_BANNER).size()), err);
+    } else {
+        EXPECT_EQ(e2e::expected_banner() + e2e::crlf(c.err != nullptr ? c.err : ""), err);
     }
 
     if (c.rsp_name != nullptr && c.kept && c.rsp != nullptr) {
