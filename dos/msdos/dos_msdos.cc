@@ -92,7 +92,7 @@ void exit_process(int status) {
 }
 
 const char* get_env(const char* name) {
-    const char* entry = msdos::environment;
+    const char* entry = msdos::environment_block();
     while (*entry != '\0') {
         const char* n = name;
         const char* e = entry;
@@ -159,7 +159,7 @@ bool find_next(FindRecord* record) {
     return !int21(r);
 }
 
-void find_end(FindRecord*) {}
+void find_end(FindRecord* /*record*/) {}
 
 FreeMemory free_memory() {
     if (!data_area_extended) {
@@ -192,7 +192,7 @@ bool program_present(const char* path) {
     return find_first(path, FIND_FILES, &record);
 }
 
-StartResult start_program(const char* path, const char* const*, const CommandTail& tail,
+StartResult start_program(const char* path, const char* const* /*argv*/, const CommandTail& tail,
                           int* status) {
     const unsigned short segment = msdos::own_segment();
     Fcb fcb1;

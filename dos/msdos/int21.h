@@ -36,7 +36,7 @@ inline unsigned short own_segment() {
 
 // The copy of the environment block that the start-up made: entries
 // "NAME=value", each zero-terminated, then an empty entry.
-extern char environment[];
+const char* environment_block();
 
 }  // namespace msdos
 

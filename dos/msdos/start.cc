@@ -29,16 +29,12 @@ __asm__(
 // is an ordinary function, called here like any other.
 int main(int argc, char** argv);
 
-namespace msdos {
+namespace {
 
 // The environment block, copied into the program's segment.  Entries that
 // do not fit whole are left out.
 constexpr unsigned ENVIRONMENT_CAPACITY = 4096;
 char environment[ENVIRONMENT_CAPACITY];
-
-}  // namespace msdos
-
-namespace {
 
 // Offsets in the program segment prefix.
 constexpr unsigned short PSP_ENVIRONMENT = 0x2C;
@@ -89,7 +85,6 @@ void shrink_block() {
 
 // Copies the environment block at PSP:2Ch, entry by entry.
 void copy_environment() {
-    using msdos::environment;
     const unsigned short segment = near_word(PSP_ENVIRONMENT);
     unsigned used = 0;  // bytes of whole entries copied
     if (segment != 0) {
@@ -100,7 +95,7 @@ void copy_environment() {
             bool fits = true;
             for (;;) {
                 const char c = static_cast<char>(far_byte(segment, static_cast<unsigned short>(from + n)));
-                if (used + n + 1 < msdos::ENVIRONMENT_CAPACITY) environment[used + n] = c;
+                if (used + n + 1 < ENVIRONMENT_CAPACITY) environment[used + n] = c;
                 else fits = false;
                 ++n;
                 if (c == '\0' || from + n >= 0x8000) break;
@@ -115,11 +110,6 @@ void copy_environment() {
 
 bool separator(char c) {
     return c == ' ' || c == '\t';
-}
-
-void write_error(const char* text, unsigned short count) {
-    msdos::Registers r{0x4000, 2, count, msdos::offset_of(text), 0, 0};
-    msdos::int21(r);
 }
 
 // Splits the command tail into arguments: separated by blanks and tabs;
@@ -153,13 +143,17 @@ int split_tail() {
         if (quoted && in < length && at(in) == first) ++in;  // the closing quote
         argument_text[out++] = '\0';
         if (!quoted && start[0] == '=') continue;
-        arguments[count++] = start;
+        if (count <= TAIL_ARGUMENTS_MAX) arguments[count++] = start;
     }
     arguments[count] = nullptr;
     return count;
 }
 
 }  // namespace
+
+const char* msdos::environment_block() {
+    return environment;
+}
 
 extern "C" {
 
@@ -171,7 +165,7 @@ extern "C" {
     const int count = split_tail();
     if (count - 1 > ARGUMENT_LIMIT) {
         static const char message[] = "Too many arguments\r\n";
-        write_error(message, sizeof message - 1);
+        dos::write_console(dos::STDERR, message, sizeof message - 1);
         dos::exit_process(1);
     }
     dos::exit_process(main(count, arguments));

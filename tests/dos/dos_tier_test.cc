@@ -29,8 +29,6 @@
 #include "tests/e2e/cases.h"
 #include "tests/e2e/harness.h"
 
-extern char** environ;
-
 namespace dos_tier {
 namespace {
 
@@ -53,7 +51,7 @@ std::string dosbox_program() {
     while (start <= list.size()) {
         std::string::size_type end = list.find(':', start);
         if (end == std::string::npos) end = list.size();
-        const std::string candidate = list.substr(start, end - start) + "/dosbox";
+        std::string candidate = list.substr(start, end - start) + "/dosbox";
         if (access(candidate.c_str(), X_OK) == 0) return candidate;
         start = end + 1;
     }
@@ -180,11 +178,13 @@ std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
     env_text.push_back("SDL_VIDEODRIVER=dummy");
     env_text.push_back("SDL_AUDIODRIVER=dummy");
     std::vector<char*> envp;
+    envp.reserve(env_text.size() + 1);
     for (std::string& e : env_text) envp.push_back(&e[0]);
     envp.push_back(nullptr);
     std::string log = scratch + "/dosbox.log";
     std::vector<std::string> args = {dosbox, "-conf", conf, "-noconsole"};
     std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
     for (std::string& a : args) argv.push_back(&a[0]);
     argv.push_back(nullptr);
 
@@ -244,8 +244,13 @@ DosBoxRun prepare_and_run() {
         bat += "SET PATH=" + (s.c.path != nullptr ? batch_text(e2e::expand_root(s.c.path, root)) : "") + "\r\n";
         bat += "SET LIB=" + (s.c.lib != nullptr ? batch_text(e2e::expand_root(s.c.lib, root)) : "") + "\r\n";
         const std::string results = std::string("C:\\R\\") + s.c.name;
-        bat += "C:\\ERRCAP.COM " + results + ".ERR C:\\OBLIST.COM " + batch_text(command_line(s)) + " >" +
-               results + ".OUT\r\n";
+        bat += "C:\\ERRCAP.COM ";
+        bat += results;
+        bat += ".ERR C:\\OBLIST.COM ";
+        bat += batch_text(command_line(s));
+        bat += " >";
+        bat += results;
+        bat += ".OUT\r\n";
         bat += std::string("CALL C:\\RC.BAT ") + s.c.name + "\r\n";
     }
     bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
@@ -263,7 +268,11 @@ const DosBoxRun& dosbox_run() {
 // writes the names in upper case).
 std::string entry_path(const std::string& dir, const std::string& name) {
     for (const std::string& n : e2e::listing(dir)) {
-        if (upper(n) == upper(name)) return dir + "/" + n;
+        if (upper(n) == upper(name)) {
+            std::string path = dir + "/";
+            path += n;
+            return path;
+        }
     }
     return dir + "/" + name;
 }
@@ -301,7 +310,7 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     const std::string results = run.scratch + "/C/R/" + c.name;
 
     ASSERT_TRUE(e2e::exists(results + ".RC")) << "the case did not run";
-    EXPECT_EQ(c.status, std::atoi(e2e::read_file(results + ".RC").c_str()));
+    EXPECT_EQ(c.status, std::strtol(e2e::read_file(results + ".RC").c_str(), nullptr, 10));
     const std::string out = e2e::crlf(e2e::expand_root(c.out, root));
     const std::string actual_out = e2e::read_file(results + ".OUT");
     EXPECT_TRUE(e2e::matches_with_figures(out, actual_out)) << "expected:\n" << out << "actual:\n" << actual_out;

@@ -33,20 +33,24 @@ struct Result {
     bool carry;
 };
 
-Result dos(unsigned short ax, unsigned short bx, unsigned short cx, const void* dx) {
+Result dos(unsigned short ax, unsigned short bx, unsigned short cx, unsigned short dx) {
     Result r;
     __asm__ volatile("int $0x21\n\tsetc %1"
                      : "=a"(r.ax), "=qm"(r.carry), "+b"(bx), "+c"(cx)
-                     : "a"(ax), "d"(static_cast<unsigned short>(reinterpret_cast<unsigned long>(dx)))
+                     : "a"(ax), "d"(dx)
                      : "memory", "cc");
     return r;
 }
 
+unsigned short offset(const void* p) {
+    return static_cast<unsigned short>(reinterpret_cast<unsigned long>(p));
+}
+
 void write_new(const char* name, const void* bytes, unsigned short count) {
-    const Result h = dos(0x3C00, 0, 0, name);
+    const Result h = dos(0x3C00, 0, 0, offset(name));
     if (h.carry) return;
-    dos(0x4000, h.ax, count, bytes);
-    dos(0x3E00, h.ax, 0, nullptr);
+    dos(0x4000, h.ax, count, offset(bytes));
+    dos(0x3E00, h.ax, 0, 0);
 }
 
 }  // namespace
@@ -73,17 +77,18 @@ extern "C" [[noreturn]] void standin_main() {
     while (i <= length && at(i) != ' ' && at(i) != '\r' && n + 1 < sizeof name) name[n++] = at(i++);
     name[n] = '\0';
     if (n > 0) {
-        const Result h = dos(0x3D00, 0, 0, name);
+        const Result h = dos(0x3D00, 0, 0, offset(name));
         if (!h.carry) {
-            const Result got = dos(0x3F00, h.ax, BUFFER_SIZE, buffer);
-            dos(0x3E00, h.ax, 0, nullptr);
+            const Result got = dos(0x3F00, h.ax, BUFFER_SIZE, offset(buffer));
+            dos(0x3E00, h.ax, 0, 0);
             if (!got.carry) write_new("SEEN.RSP", buffer, got.ax);
         }
     }
 
     const unsigned char code = static_cast<unsigned char>(config[sizeof config - 3]);
     const char action = config[sizeof config - 2];
-    if (action == 'd' && n > 0) dos(0x4100, 0, 0, name);
-    if (action == 'r') dos(static_cast<unsigned short>(0x3100 | code), 0, 0, reinterpret_cast<void*>(0x1000 / 16));
-    for (;;) dos(static_cast<unsigned short>(0x4C00 | code), 0, 0, nullptr);
+    if (action == 'd' && n > 0) dos(0x4100, 0, 0, offset(name));
+    // Stay resident with the first 4 KB (paragraphs in DX).
+    if (action == 'r') dos(static_cast<unsigned short>(0x3100 | code), 0, 0, 0x1000 / 16);
+    for (;;) dos(static_cast<unsigned short>(0x4C00 | code), 0, 0, 0);
 }
