@@ -1,5 +1,5 @@
 # The DOS build: OBLIST.COM from the core sources and the INT 21h backend,
-# and the stand-in librarian that the DOS tests run.  Included by the
+# and the two small programs that the DOS tests use.  Included by the
 # top-level CMakeLists.txt when the toolchain cmake/msdos.cmake is in use.
 set(OBLIST_COM_SCRIPT ${PROJECT_SOURCE_DIR}/dos/msdos/com.ld)
 

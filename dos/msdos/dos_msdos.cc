@@ -6,7 +6,7 @@ using msdos::int21;
 using msdos::offset_of;
 using msdos::Registers;
 
-// Load and execute (4B00h), in dos/msdos/exec.cc: 0 when the child ran,
+// Load and execute (4B00h), in dos/msdos/runtime.cc: 0 when the child ran,
 // else the DOS error code.
 extern "C" unsigned short msdos_exec(const char* path, void* parameter_block);
 
