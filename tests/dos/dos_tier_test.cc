@@ -259,8 +259,12 @@ DosBoxRun prepare_and_run() {
     return run;
 }
 
+// The one DOSBox start, made when a case first needs it.
+const DosBoxRun* started_run = nullptr;
+
 const DosBoxRun& dosbox_run() {
     static const DosBoxRun run = prepare_and_run();
+    started_run = &run;
     return run;
 }
 
@@ -401,7 +405,12 @@ int main(int argc, char** argv) {
         return dos_tier::SKIP;
     }
     const int result = RUN_ALL_TESTS();
-    const dos_tier::DosBoxRun& run = dos_tier::dosbox_run();
-    if (result == 0 && !run.scratch.empty() && getenv("OBLIST_KEEP_SCRATCH") == nullptr) e2e::remove_tree(run.scratch);
+    if (dos_tier::started_run == nullptr || dos_tier::started_run->scratch.empty()) return result;
+    const dos_tier::DosBoxRun& run = *dos_tier::started_run;
+    if (result == 0 && getenv("OBLIST_KEEP_SCRATCH") == nullptr) {
+        e2e::remove_tree(run.scratch);
+    } else {
+        std::printf("The DOS scratch folder is kept: %s (C: is its folder C)\n", run.scratch.c_str());
+    }
     return result;
 }
