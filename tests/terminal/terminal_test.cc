@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include <map>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -231,6 +232,8 @@ const Case CASES[] = {
     // does not make standard error one.
     {"only_stdout_terminal", {{"LANG", "C.UTF-8"}}, Stream::TERMINAL, Stream::PIPE, false},
 };
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
 
 class Rendering : public ::testing::TestWithParam<Case> {};
 
