@@ -24,7 +24,7 @@
 #include "dos/dos_match.h"
 #include "cp437.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
 
 namespace dos {
 namespace {
@@ -212,7 +212,7 @@ unsigned long available_memory() {
 }  // namespace
 
 void start_up() {
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
 }
 
 void write_console(int handle, const char* bytes, Size count) {
@@ -393,7 +393,8 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    struct sigaction old_int, old_quit;
+    struct sigaction old_int;
+    struct sigaction old_quit;
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
 
