@@ -231,8 +231,8 @@ ArtForm art_form[3];
 bool locale_is_utf8() {
     static int utf8 = -1;
     if (utf8 < 0) {
-        setlocale(LC_CTYPE, "");
-        const char* set = nl_langinfo(CODESET);
+        // A locale that cannot be set leaves the C locale: not UTF-8.
+        const char* set = setlocale(LC_CTYPE, "") != nullptr ? nl_langinfo(CODESET) : nullptr;
         utf8 = set != nullptr && (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "UTF8") == 0);
     }
     return utf8 == 1;

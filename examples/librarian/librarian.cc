@@ -32,8 +32,6 @@
 
 #include "response_reader.h"
 
-extern char** environ;
-
 namespace {
 
 std::string program = "librarian";
@@ -46,7 +44,8 @@ int fail(int status, const std::string& message) {
 bool same_blind(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
     for (std::string::size_type i = 0; i < a.size(); ++i) {
-        char x = a[i], y = b[i];
+        char x = a[i];
+        char y = b[i];
         if (x >= 'a' && x <= 'z') x = static_cast<char>(x - 'a' + 'A');
         if (y >= 'a' && y <= 'z') y = static_cast<char>(y - 'a' + 'A');
         if (x != y) return false;
@@ -119,6 +118,7 @@ bool archiver(const std::vector<std::string>& args, const std::string& output = 
     std::vector<std::string> words{ar != nullptr && *ar != '\0' ? ar : "ar"};
     words.insert(words.end(), args.begin(), args.end());
     std::vector<char*> argv;
+    argv.reserve(words.size() + 1);
     for (std::string& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);
     posix_spawn_file_actions_t actions;

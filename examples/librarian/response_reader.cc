@@ -31,7 +31,8 @@ bool ends_with_blind(const std::string& text, const std::string& tail) {
 // Why `name` cannot name a file in a response file; empty when it can.
 std::string name_fault(const std::string& name, const char* what) {
     if (name.empty()) return std::string("the ") + what + " name is missing";
-    for (unsigned char c : name) {
+    for (const char ch : name) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c <= ' ' || c == 0x7F) return std::string("the ") + what + " name \"" + name +
                                           "\" holds a blank or a control character";
         for (const char* bad = "\"*+,;<=>?[]|&"; *bad != '\0'; ++bad) {

@@ -163,8 +163,11 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
     const e2e::Run run = e2e::run_program(LIBRARIAN_BINARY, c.args, dir, env);
 
     EXPECT_EQ(c.status, run.status) << run.err;
-    if (*c.says == '\0') EXPECT_EQ("", run.err);
-    else EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
+    if (*c.says == '\0') {
+        EXPECT_EQ("", run.err);
+    } else {
+        EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
+    }
     if (c.members == nullptr) {
         EXPECT_EQ(before, e2e::exists(archive) ? e2e::read_file(archive) : "");
         EXPECT_EQ(entries_before, e2e::listing(dir)) << "something was left behind";
@@ -180,14 +183,16 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
                 << member;
             at = end + 1;
         }
-        if (c.listing != nullptr) EXPECT_EQ(c.members, e2e::read_file(dir + "/" + c.listing));
+        if (c.listing != nullptr) {
+            EXPECT_EQ(c.members, e2e::read_file(dir + "/" + c.listing));
+        }
     }
     if (c.read_only_library) chmod(archive.c_str(), 0644);
     e2e::remove_tree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, Librarian, ::testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 // OBLIST runs the librarian as ZLIB.EXE or LIB.EXE, found along PATH, with
 // the arguments "@" and the response name; the library is real afterwards
@@ -233,6 +238,6 @@ TEST_P(UnderOblist, BuildsTheLibrary) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Librarians, UnderOblist, ::testing::ValuesIn(WHOLE),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST_P(ReadsGood, Fields) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, ReadsGood, ::testing::ValuesIn(GOOD),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 struct Bad {
     const char* name;
@@ -116,6 +116,6 @@ TEST_P(RejectsBad, LineAndReason) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, RejectsBad, ::testing::ValuesIn(BAD),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace

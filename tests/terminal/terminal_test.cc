@@ -31,7 +31,8 @@ std::string iconv_utf8(const std::string& cp437) {
         return {};
     }
     std::string out;
-    for (unsigned char c : cp437) {
+    for (const char ch : cp437) {
+        const auto c = static_cast<unsigned char>(ch);
         if (c == 0x10) {
             out += "\u25BA";
             continue;
@@ -56,7 +57,8 @@ std::string iconv_utf8(const std::string& cp437) {
 
 std::string own_utf8(const std::string& cp437) {
     std::string out;
-    for (unsigned char c : cp437) {
+    for (const char ch : cp437) {
+        const auto c = static_cast<unsigned char>(ch);
         char buf[dos::CP437_UTF8_MAX];
         out.append(buf, dos::cp437_to_utf8(c, buf));
     }
@@ -255,10 +257,12 @@ TEST_P(Rendering, BannerAndMessage) {
     EXPECT_EQ(cp437_banner().out, o.out);
     const std::string& cp437 = cp437_banner().err;
     EXPECT_EQ(c.utf8 ? iconv_utf8(cp437) : cp437, o.err);
-    if (c.utf8) EXPECT_EQ(0u, o.err.find("\u25BA OBLIST 1.01 \u25C4\r\n"));
+    if (c.utf8) {
+        EXPECT_EQ(0u, o.err.find("\u25BA OBLIST 1.01 \u25C4\r\n"));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Streams, Rendering, ::testing::ValuesIn(CASES),
-                         [](const auto& info) { return std::string(info.param.name); });
+                         [](const auto& p) { return std::string(p.param.name); });
 
 }  // namespace
