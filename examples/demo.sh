@@ -45,7 +45,7 @@ ar t CALCX.LIB
 
 step "A third module; oblist calc~ ms x y: LIB.EXE replaces and adds"
 cc -c "$root/examples/src/neg.c" -o NEG.OBJ
-oblist calc~ ms x n >/dev/null
+oblist calc~ ms x n >/dev/null 2>&1
 tr -d '\r' <'$_MS_$.RSP'
 oblist calc~ ms x y
 echo "ar t CALCX.LIB:"
