@@ -17,7 +17,7 @@
 #include <stdexcept>
 #include <thread>
 
-#include "driver/report.h"
+#include "tests/e2e/harness.h"
 
 namespace faults {
 namespace {
@@ -111,7 +111,7 @@ std::string crlf(const std::string& text) {
 }
 
 std::string banner() {
-    return std::string("\x10 OBLIST 1.01 \x11\r\n") + MAKERS_NOTICE + "\r\n";
+    return e2e::expected_banner();
 }
 
 std::string read_file(const std::string& path) {
