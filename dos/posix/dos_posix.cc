@@ -216,6 +216,10 @@ void start_up() {
     // A write beyond the file size limit fails like a write to a full
     // disk, instead of ending the program.
     (void)signal(SIGXFSZ, SIG_IGN);
+    // A caller may have left SIGCHLD ignored (that survives exec); the
+    // system would then reap the librarian itself and the wait for its
+    // status would find no child.
+    (void)signal(SIGCHLD, SIG_DFL);
 }
 
 void write_console(int handle, const char* bytes, Size count) {

@@ -233,6 +233,7 @@ Result Scene::run(const std::vector<std::string>& args, const RunOptions& option
             setrlimit(RLIMIT_FSIZE, &fsize);
         }
         for (int s = 1; s < NSIG; ++s) signal(s, SIG_DFL);
+        for (int s : options.ignored_signals) signal(s, SIG_IGN);
         sigset_t none;
         sigemptyset(&none);
         sigprocmask(SIG_SETMASK, &none, nullptr);

@@ -242,6 +242,40 @@ TEST(LibrarianFaults, ARefusedStartInTheCurrentDirectoryEndsTheSearch) {
     EXPECT_TRUE(scene.librarian_runs().empty());
 }
 
+TEST(LibrarianFaults, SignalsIgnoredByTheCallerChangeNothing) {
+    // A caller may start the program with signals ignored, which stays so
+    // across exec.  With SIGCHLD ignored the system reaps the librarian by
+    // itself, and a wait for it would find no child.
+    struct Case {
+        const char* what;
+        std::vector<int> ignored;
+        const char* librarian;
+        int status;
+        bool response_kept;
+    };
+    const Case cases[] = {
+        {"SIGCHLD ignored, librarian exits 0", {SIGCHLD}, "exit 0", 2, false},
+        {"SIGCHLD ignored, librarian exits 7", {SIGCHLD}, "exit 7", 251, true},
+        // The librarian starts with SIGINT at its default even so.
+        {"SIGINT and SIGPIPE ignored, librarian ended by SIGINT", {SIGINT, SIGPIPE, SIGQUIT}, "kill -INT $$", 251,
+         true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene(c.librarian);
+        RunOptions options;
+        options.ignored_signals = c.ignored;
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(scene.librarian_runs().size(), 1u);
+        EXPECT_EQ(exists(scene.in_work(RSP)), c.response_kept);
+        if (c.status == 251) {
+            const std::string code = std::string(c.librarian) == "exit 7" ? "7" : "258";
+            EXPECT_NE(r.out.find(failed_line(code)), std::string::npos) << r.out;
+        }
+    }
+}
+
 TEST(LibrarianFaults, ALibrarianThatIsAFifoNeverHangsTheRun) {
     // The probe opens the librarian for reading; a FIFO of that name has no
     // writer, and must not make the probe wait for one.
