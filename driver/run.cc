@@ -16,14 +16,12 @@ const char* const DEFAULT_SPECS[] = {"*.OBJ"};
 
 void run(int argc, char** argv) {
     dos::start_up();
-    LibrarianCode code = NO_LIBRARIAN;
 
     if (argc > 1 && argv[1][0] == '?') show_help();
     show_banner();
     if (argc - 1 < 4) report_error(ERR_FEW_ARGS, nullptr, 0);
 
     const Selection selection = select_librarian(argv[2]);
-    code = selection.code;
 
     char* library_name = argv[1];
     prepare_library_name(library_name, argv[3][0]);
@@ -40,6 +38,6 @@ void run(int argc, char** argv) {
     write_response_file(selection.dialect, selection.option_text, library_path.text, library_name,
                         specs, spec_count, response_name);
 
-    if (text::upper(argv[4][0]) == 'Y') run_librarian(code, response_name.text);
-    dos::exit_process(code);
+    if (text::upper(argv[4][0]) == 'Y') run_librarian(selection.code, response_name.text);
+    dos::exit_process(selection.code);
 }

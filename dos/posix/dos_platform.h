@@ -21,7 +21,7 @@ constexpr bool COLON_ENDS_LIST_ELEMENT = true;
 constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 
 // Bytes gathered before a write to the response file.
-constexpr unsigned long FILE_BUFFER_SIZE = 64 * 1024;
+constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 
 using FreeMemory = unsigned long;
 

@@ -20,7 +20,7 @@
 #include "dos/dos.h"
 #include "dos/dos_match.h"
 
-extern char** environ;
+extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
 
 namespace dos {
 namespace {
@@ -254,7 +254,7 @@ unsigned long available_memory() {
 }  // namespace
 
 void start_up() {
-    signal(SIGPIPE, SIG_IGN);
+    (void)signal(SIGPIPE, SIG_IGN);
 }
 
 void write_console(int handle, const char* bytes, Size count) {
@@ -392,7 +392,8 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     struct sigaction ignore{};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
-    struct sigaction old_int, old_quit;
+    struct sigaction old_int;
+    struct sigaction old_quit;
     sigaction(SIGINT, &ignore, &old_int);
     sigaction(SIGQUIT, &ignore, &old_quit);
 

@@ -158,7 +158,7 @@ std::vector<Case> posix_cases() {
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, PosixCase, testing::ValuesIn(posix_cases()),
-                         [](const testing::TestParamInfo<Case>& info) { return std::string(info.param.name); });
+                         [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
 
 TEST(CaseTable, NamesFitADosDirectoryAndAreUnique) {
     std::vector<std::string> names;
