@@ -5,6 +5,7 @@
 // size.
 #include <benchmark/benchmark.h>
 #include <fcntl.h>
+#include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -19,23 +20,33 @@
 
 namespace {
 
+int remove_entry(const char* path, const struct stat* /*st*/, int /*flag*/, struct FTW* /*ftw*/) {
+    return remove(path);
+}
+
+std::string& made_root() {
+    static std::string root;
+    return root;
+}
+
+void remove_scratch() {
+    if (nftw(made_root().c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) != 0) {
+        (void)fprintf(stderr, "could not remove %s\n", made_root().c_str());
+    }
+}
+
 // Scratch directories, made once and removed at exit.
-std::string scratch_root() {
-    static std::string root = [] {
+const std::string& scratch_root() {
+    if (made_root().empty()) {
         const char* base = getenv("TMPDIR");
         std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/oblist-micro-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data()) == nullptr) abort();
-        std::string made = buf.data();
-        static std::string removed = made;
-        atexit([] {
-            const std::string command = "rm -rf '" + removed + "'";
-            if (system(command.c_str()) != 0) fprintf(stderr, "could not remove %s\n", removed.c_str());
-        });
-        return made;
-    }();
-    return root;
+        made_root() = buf.data();
+        if (atexit(remove_scratch) != 0) abort();
+    }
+    return made_root();
 }
 
 void make_file(const std::string& path) {
@@ -44,7 +55,7 @@ void make_file(const std::string& path) {
 }
 
 std::string make_dir(const std::string& name) {
-    const std::string path = scratch_root() + "/" + name;
+    std::string path = scratch_root() + "/" + name;
     if (mkdir(path.c_str(), 0755) != 0) abort();
     return path;
 }
@@ -119,10 +130,10 @@ std::string objects_dir(int entries) {
     for (const auto& m : made) {
         if (m.first == entries) return m.second;
     }
-    const std::string dir = make_dir("objects" + std::to_string(entries));
+    std::string dir = make_dir("objects" + std::to_string(entries));
     char name[32];
     for (int i = 0; i < entries; ++i) {
-        snprintf(name, sizeof name, "/N%07d.OBJ", i);
+        (void)snprintf(name, sizeof name, "/N%07d.OBJ", i);
         make_file(dir + name);
     }
     make_file(dir + "/bench.lib");

@@ -91,7 +91,7 @@ TEST_F(PosixServices, CaseBlindLookupFindsTheSameEntryInSmallAndLargeDirectories
     ASSERT_EQ(0, mkdir("small", 0755));
     ASSERT_EQ(0, mkdir("large", 0755));
     for (int i = 0; i < 4000; ++i) {
-        char filler[16];
+        char filler[24];
         snprintf(filler, sizeof filler, "large/F%05d.OBJ", i);
         e2e::write_file(filler, "");
     }
