@@ -12,7 +12,8 @@
 #
 # Each repetition runs both programs, in alternating order, each once for
 # its wall time and once under /usr/bin/time -f %M for its peak resident
-# memory; the table shows the median of each.  The script fails only when a program fails or the
+# memory (address-space randomisation off, where setarch can, so that the
+# figure repeats); the table shows the median of each.  The script fails only when a program fails or the
 # two response files differ; the goals are reported, not enforced.
 #
 # Usage: bench/run.sh [--counts "2000 200000 2000000"] [--reps N]
@@ -87,6 +88,11 @@ trap 'cleanup; rm -rf "$scratch"' EXIT
 memf=$scratch/mem
 errf=$scratch/err
 
+# Peak memory moves by some 10% from run to run with the address-space
+# layout; with randomisation off it is the same every time.
+norand=()
+if setarch "$(uname -m)" -R true 2>/dev/null; then norand=(setarch "$(uname -m)" -R); fi
+
 fail() {
   echo "run.sh: $1 exited with $2, expected $3:" >&2
   cat "$errf" >&2
@@ -104,7 +110,7 @@ measure() {
   t1=$EPOCHREALTIME
   [ "$rc" -eq "$expect" ] || fail "$*" "$rc" "$expect"
   elapsed_us=$((${t1/[.,]/} - ${t0/[.,]/}))
-  /usr/bin/time -f %M -o "$memf" "$@" >/dev/null 2>"$errf" || rc=$?
+  "${norand[@]}" /usr/bin/time -f %M -o "$memf" "$@" >/dev/null 2>"$errf" || rc=$?
   [ "$rc" -eq "$expect" ] || fail "$*" "$rc" "$expect"
   peak_kib=$(tail -1 "$memf")
 }
@@ -184,7 +190,7 @@ if [ -n "${oblist_kib[2000]:-}" ] && [ -n "${oblist_kib[2000000]:-}" ]; then
 fi
 
 {
-  echo "OBLIST response file, $reps repetitions per count, median of each; $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
+  echo "OBLIST response file, $reps repetitions per count, median of each$([ ${#norand[@]} -gt 0 ] && echo ' (memory with address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
   echo
   echo "| objects | OBLIST (ms) | bare loop (ms) | ratio | OBLIST peak (KiB) | bare loop peak (KiB) |"
   echo "|---:|---:|---:|---:|---:|---:|"
