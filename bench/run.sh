@@ -46,7 +46,10 @@ done
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${build:-$repo/build-bench}
+mkdir -p "$build"
+build=$(cd "$build" && pwd)
 out=${out:-$build/bench-results.md}
+case "$out" in /*) ;; *) out=$PWD/$out ;; esac
 [ -x /usr/bin/time ] || { echo "run.sh: /usr/bin/time is missing (Debian package: time)" >&2; exit 2; }
 cc=${CC:-cc}
 
