@@ -3,9 +3,10 @@
 #include "driver/console.h"
 #include "driver/text.h"
 
-const char MAKERS_NOTICE[] = "Made by the OBLIST developers - free to share it.";
-
 namespace {
+
+// The maker's notice of the banner and the help box: 49 characters.
+const char MAKERS_NOTICE[] = "Made by the OBLIST developers - free to share it.";
 
 const char HELP_HINT[] = "        Type OBLIST ? for help";
 

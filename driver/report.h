@@ -18,9 +18,6 @@ constexpr int EXIT_HELP = 100;
 // take the failure for success.
 constexpr int EXIT_OPEN_FAILED = 250;
 
-// The 49-character maker's notice of the banner and the help box.
-extern const char MAKERS_NOTICE[];
-
 void show_banner();
 [[noreturn]] void show_help();
 

@@ -7,10 +7,13 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <langinfo.h>
+#include <locale.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
 #include <string.h>
+#include <strings.h>
 #include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/types.h>
@@ -19,6 +22,7 @@
 
 #include "dos/dos.h"
 #include "dos/dos_match.h"
+#include "cp437.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
 
@@ -261,8 +265,51 @@ void write_console(int handle, const char* bytes, Size count) {
     write_all(handle, bytes, count);
 }
 
+// How the banner and the help screen go to a console stream: as code
+// page 437 bytes, or as UTF-8 when the stream is a terminal and the
+// locale's character set is UTF-8.  Decided at the first write to each
+// stream.
+namespace {
+
+enum class ArtForm : unsigned char { UNDECIDED, CP437, UTF8 };
+ArtForm art_form[3];
+
+bool locale_is_utf8() {
+    static int utf8 = -1;
+    if (utf8 < 0) {
+        // A locale that cannot be set leaves the C locale: not UTF-8.
+        const char* set = setlocale(LC_CTYPE, "") != nullptr ? nl_langinfo(CODESET) : nullptr;
+        utf8 = set != nullptr && (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "UTF8") == 0);
+    }
+    return utf8 == 1;
+}
+
+ArtForm form_of(int handle) {
+    if (handle < 0 || handle > 2) return ArtForm::CP437;
+    ArtForm& form = art_form[handle];
+    if (form == ArtForm::UNDECIDED) {
+        form = isatty(handle) && locale_is_utf8() ? ArtForm::UTF8 : ArtForm::CP437;
+    }
+    return form;
+}
+
+}  // namespace
+
 void write_console_art(int handle, const char* bytes, Size count) {
-    write_all(handle, bytes, count);
+    if (form_of(handle) == ArtForm::CP437) {
+        write_all(handle, bytes, count);
+        return;
+    }
+    char out[256];
+    size_t used = 0;
+    for (Size i = 0; i < count; ++i) {
+        if (used + CP437_UTF8_MAX > sizeof out) {
+            write_all(handle, out, used);
+            used = 0;
+        }
+        used += cp437_to_utf8(static_cast<unsigned char>(bytes[i]), out + used);
+    }
+    write_all(handle, out, used);
 }
 
 void exit_process(int status) {

@@ -269,4 +269,39 @@ Run run_program(const std::string& program, const std::vector<std::string>& args
     return run;
 }
 
+std::string expected_banner() {
+    return "\x10 OBLIST 1.01 \x11\r\n"
+           "Made by the OBLIST developers - free to share it.\r\n";
+}
+
+std::string expected_help_screen() {
+    const std::string bars(57, '\xCD');
+    const char* const lines[] = {
+        "Usage: OLBIST lib {zt | ms} char run [[spec]...spec]",
+        "where: lib  = library name ('~' char is replacable)",
+        "       zt   = use Zortech librarian",
+        "       ms   = use Microsoft librarian",
+        "       char = char to use replacing '~' in lib name",
+        "       run  = \"Y\" to automatically run the librarian,",
+        "              otherwise generate the response file and quit",
+        "       spec = optional object file spec(s) (default is \"*.OBJ\")",
+        "Return values: 0  - LIB selected        2  - ZLIB selected",
+        "               1  - ZORLIB selected     3+ - Error",
+        "example: \"OBLIST qvmzt~ zt c y\" to build QVMZTC.LIB from",
+        "         all .OBJ files in the current directory using ZLIB.",
+        "",
+        "The generated response file is named \"$_xx_$.RSP\" where",
+        "\"xx\" matches the second command line argument (\"MS\" or \"ZT\").",
+        "",
+        "If the 4th argument is \"Y\", the selected librarian is",
+        "run automatically, then the response file is deleted.",
+    };
+    std::string s = "\xD5" + bars + "\xB8\r\n";
+    s += "\xB3Pellucent OBLIST 1.01 \x10 Librarian response file generator\xB3\r\n";
+    s += "\xB3    Made by the OBLIST developers - free to share it.    \xB3\r\n";
+    s += "\xD4" + bars + "\xBE\r\n\r\n";
+    for (const char* line : lines) s += std::string(line) + "\r\n";
+    return s;
+}
+
 }  // namespace e2e

@@ -69,6 +69,12 @@ struct Run {
 Run run_program(const std::string& program, const std::vector<std::string>& args,
                 const std::string& dir, const std::map<std::string, std::string>& env);
 
+// What the program writes to standard error: the banner that opens every
+// run but a help run, and the help screen (CR LF line breaks, code page
+// 437 bytes).
+std::string expected_banner();
+std::string expected_help_screen();
+
 }  // namespace e2e
 
 #endif

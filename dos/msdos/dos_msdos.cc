@@ -1,0 +1,212 @@
+// The DOS services of a real-mode DOS program, through INT 21h.
+#include "dos/dos.h"
+#include "dos/msdos/int21.h"
+
+using msdos::int21;
+using msdos::offset_of;
+using msdos::Registers;
+
+// Load and execute (4B00h), in dos/msdos/runtime.cc: 0 when the child ran,
+// else the DOS error code.
+extern "C" unsigned short msdos_exec(const char* path, void* parameter_block);
+
+namespace dos {
+namespace {
+
+constexpr unsigned short ERROR_FILE_NOT_FOUND = 2;
+constexpr unsigned short ERROR_INSUFFICIENT_MEMORY = 8;
+
+// Paragraphs of the program's data area at its full size (65,520 bytes).
+constexpr unsigned short DATA_AREA_PARAGRAPHS = 4095;
+
+// Whether free_memory has made its one attempt to extend the data area.
+bool data_area_extended = false;
+
+void write_handle(int handle, const char* bytes, Size count) {
+    while (count > 0) {
+        const unsigned short part = count > 0x8000 ? 0x8000 : static_cast<unsigned short>(count);
+        Registers r{0x4000, static_cast<unsigned short>(handle), part, offset_of(bytes), 0, 0};
+        if (int21(r) || r.ax == 0) return;
+        bytes += r.ax;
+        count -= r.ax;
+    }
+}
+
+void set_dta(void* area) {
+    Registers r{0x1A00, 0, 0, offset_of(area), 0, 0};
+    int21(r);
+}
+
+// The size in paragraphs of the program's own memory block, from its
+// memory control block just below the PSP.
+unsigned short own_block_paragraphs() {
+    unsigned short size;
+    __asm__ volatile(
+        "movw %%cs, %0\n\t"
+        "decw %0\n\t"
+        "movw %0, %%fs\n\t"
+        "movw %%fs:3, %0"
+        : "=r"(size)
+        :
+        : "memory");
+    return size;
+}
+
+// The parameter block of load and execute.
+struct ExecBlock {
+    unsigned short environment;  // 0: a copy of the program's environment
+    unsigned short tail_offset, tail_segment;
+    unsigned short fcb1_offset, fcb1_segment;
+    unsigned short fcb2_offset, fcb2_segment;
+};
+
+// An unopened file control block.
+struct Fcb {
+    unsigned char bytes[37];
+};
+
+// Parse file name (2901h) from the text at `from` into the FCB; returns
+// where the parse ended.
+unsigned short parse_into(unsigned short from, Fcb& fcb) {
+    for (unsigned char& b : fcb.bytes) b = 0;
+    Registers r{0x2901, 0, 0, 0, from, offset_of(&fcb)};
+    int21(r);
+    return r.si;
+}
+
+}  // namespace
+
+void start_up() {}
+
+void write_console(int handle, const char* bytes, Size count) {
+    write_handle(handle, bytes, count);
+}
+
+void write_console_art(int handle, const char* bytes, Size count) {
+    write_handle(handle, bytes, count);
+}
+
+void exit_process(int status) {
+    Registers r{static_cast<unsigned short>(0x4C00 | (status & 0xFF)), 0, 0, 0, 0, 0};
+    for (;;) int21(r);
+}
+
+const char* get_env(const char* name) {
+    const char* entry = msdos::environment_block();
+    while (*entry != '\0') {
+        const char* n = name;
+        const char* e = entry;
+        while (*n != '\0' && *e == *n) {
+            ++n;
+            ++e;
+        }
+        if (*n == '\0' && *e == '=') return e + 1;
+        while (*entry != '\0') ++entry;
+        ++entry;
+    }
+    return nullptr;
+}
+
+bool get_attributes(const char* path, unsigned char* attributes) {
+    Registers r{0x4300, 0, 0, offset_of(path), 0, 0};
+    if (int21(r)) return false;
+    *attributes = static_cast<unsigned char>(r.cx);
+    return true;
+}
+
+int open_read(const char* path) {
+    Registers r{0x3D00, 0, 0, offset_of(path), 0, 0};
+    return int21(r) ? -1 : r.ax;
+}
+
+int create_file(const char* path) {
+    Registers r{0x3C00, 0, 0, offset_of(path), 0, 0};
+    return int21(r) ? -1 : r.ax;
+}
+
+bool write_file(int handle, const char* bytes, Size count) {
+    while (count > 0) {
+        const unsigned short part = count > 0x8000 ? 0x8000 : static_cast<unsigned short>(count);
+        Registers r{0x4000, static_cast<unsigned short>(handle), part, offset_of(bytes), 0, 0};
+        if (int21(r) || r.ax != part) return false;
+        bytes += part;
+        count -= part;
+    }
+    return true;
+}
+
+bool close_file(int handle) {
+    Registers r{0x3E00, static_cast<unsigned short>(handle), 0, 0, 0, 0};
+    return !int21(r);
+}
+
+void delete_file(const char* path) {
+    Registers r{0x4100, 0, 0, offset_of(path), 0, 0};
+    int21(r);
+}
+
+// The record is the disk transfer area of its search; it is set again
+// before every step, since other DOS calls (load and execute) move it.
+bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
+    set_dta(record);
+    Registers r{0x4E00, 0, mask, offset_of(spec), 0, 0};
+    return !int21(r);
+}
+
+bool find_next(FindRecord* record) {
+    set_dta(record);
+    Registers r{0x4F00, 0, 0, 0, 0, 0};
+    return !int21(r);
+}
+
+void find_end(FindRecord* /*record*/) {}
+
+FreeMemory free_memory() {
+    if (!data_area_extended) {
+        data_area_extended = true;
+        if (own_block_paragraphs() < DATA_AREA_PARAGRAPHS) {
+            Registers r{0x4A00, DATA_AREA_PARAGRAPHS, 0, 0, 0, 0};  // ES: the PSP
+            int21(r);
+        }
+    }
+    Registers r{0x4800, 0xFFFF, 0, 0, 0, 0};
+    if (int21(r)) {
+        return r.ax == ERROR_INSUFFICIENT_MEMORY ? static_cast<FreeMemory>(r.bx) * 16 : 0;
+    }
+    // Granted: release the block at once (ES = its segment for 49h).
+    const unsigned short block = r.ax;
+    unsigned short ax = 0x4900;
+    __asm__ volatile(
+        "pushw %%es\n\t"
+        "movw %1, %%es\n\t"
+        "int $0x21\n\t"
+        "popw %%es"
+        : "+a"(ax)
+        : "r"(block)
+        : "memory", "cc");
+    return static_cast<FreeMemory>(0xFFFF) * 16;
+}
+
+bool program_present(const char* path) {
+    FindRecord record;
+    return find_first(path, FIND_FILES, &record);
+}
+
+StartResult start_program(const char* path, const char* const* /*argv*/, const CommandTail& tail,
+                          int* status) {
+    const unsigned short segment = msdos::own_segment();
+    Fcb fcb1;
+    Fcb fcb2;
+    const unsigned short text = offset_of(tail.text);
+    parse_into(parse_into(text, fcb1), fcb2);
+    ExecBlock block{0, offset_of(&tail), segment, offset_of(&fcb1), segment, offset_of(&fcb2), segment};
+    const unsigned short error = msdos_exec(path, &block);
+    if (error == ERROR_FILE_NOT_FOUND) return StartResult::NOT_FOUND;
+    if (error != 0) return StartResult::REFUSED;
+    Registers r{0x4D00, 0, 0, 0, 0, 0};
+    int21(r);
+    *status = r.ax;
+    return StartResult::RAN;
+}
+
+}  // namespace dos

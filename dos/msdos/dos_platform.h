@@ -1,0 +1,43 @@
+// Capacities and the search record of the MS-DOS backend.
+#ifndef OBLIST_DOS_MSDOS_DOS_PLATFORM_H
+#define OBLIST_DOS_MSDOS_DOS_PLATFORM_H
+
+namespace dos {
+
+// Longest path text the program builds: a DOS path of 67 characters
+// (drive, colon, a 64-character directory path and its backslash), less
+// the terminator.
+constexpr unsigned long PATH_CAPACITY = 67;
+
+// Characters of a PATH element that the librarian search uses.
+constexpr unsigned long RUN_ELEMENT_CUT = 66;
+
+// In PATH and LIB only ';' ends an element.
+constexpr bool COLON_ENDS_LIST_ELEMENT = false;
+
+// Room for the text of the free-memory figure: at most 7 digits.
+constexpr unsigned long FIGURE_TEXT_CAPACITY = 8;
+
+// Bytes gathered before a write to the response file.
+constexpr unsigned long FILE_BUFFER_SIZE = 512;
+
+// A count of bytes (32 bits).
+using FreeMemory = unsigned long;
+
+// The 43-byte search record that find first and find next fill in the
+// disk transfer area; the entry's name lies at offset 1Eh.
+struct FindRecord {
+    unsigned char reserved[21];  // the search state DOS keeps
+    unsigned char attribute;
+    unsigned char time[2];
+    unsigned char date[2];
+    unsigned char size[4];
+    char name[13];
+};
+
+static_assert(sizeof(FindRecord) == 43, "the DOS search record is 43 bytes");
+static_assert(__builtin_offsetof(FindRecord, name) == 0x1E, "the name lies at offset 1Eh");
+
+}  // namespace dos
+
+#endif

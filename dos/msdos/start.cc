@@ -1,0 +1,174 @@
+// The start-up of the DOS program: from the program segment prefix to
+// main(argc, argv), and the end of the process.
+//
+// A .COM program is loaded at offset 100h of one segment that holds code,
+// data, bss and stack (CS = DS = ES = SS = the PSP's segment), and owns all
+// free memory at load.
+#include "dos/dos.h"
+#include "dos/msdos/int21.h"
+
+// The first instructions of the program.  The generated code addresses the
+// stack through ESP, whose upper half DOS does not promise to clear, so
+// that comes first; then bss is cleared and the C++ start-up runs.
+__asm__(
+    ".section .startup,\"ax\",@progbits\n"
+    ".globl _start\n"
+    "_start:\n"
+    "    movzwl %sp, %esp\n"
+    "    xorl %ebp, %ebp\n"
+    "    cld\n"
+    "    movw $__bss_start, %di\n"
+    "    movw $__bss_end, %cx\n"
+    "    subw %di, %cx\n"
+    "    xorb %al, %al\n"
+    "    rep stosb\n"
+    "    calll msdos_start_up\n"
+    ".text\n");
+
+// The driver's entry point (driver/main.cc).  In a freestanding build it
+// is an ordinary function, called here like any other.
+int main(int argc, char** argv);
+
+namespace {
+
+// The environment block, copied into the program's segment.  Entries that
+// do not fit whole are left out.
+constexpr unsigned ENVIRONMENT_CAPACITY = 4096;
+char environment[ENVIRONMENT_CAPACITY];
+
+// Offsets in the program segment prefix.
+constexpr unsigned short PSP_ENVIRONMENT = 0x2C;
+constexpr unsigned short PSP_TAIL = 0x80;
+
+// The start-up accepts this many arguments after the program's name.
+constexpr int ARGUMENT_LIMIT = 32;
+
+// A 127-byte tail carries at most 64 arguments ("a a a ..."); argument 0
+// and the closing null pointer come on top.
+constexpr int TAIL_ARGUMENTS_MAX = 64;
+char* arguments[TAIL_ARGUMENTS_MAX + 2];
+
+// The argument texts: each separator or closing quote of the tail becomes
+// a terminator, and the last argument gains one.
+char argument_text[128 + 1];
+
+char program_name[] = "OBLIST";
+
+unsigned char near_byte(unsigned short offset) {
+    unsigned char v;
+    __asm__ volatile("movb (%1), %0" : "=q"(v) : "r"(static_cast<unsigned long>(offset)) : "memory");
+    return v;
+}
+
+unsigned short near_word(unsigned short offset) {
+    unsigned short v;
+    __asm__ volatile("movw (%1), %0" : "=r"(v) : "r"(static_cast<unsigned long>(offset)) : "memory");
+    return v;
+}
+
+unsigned char far_byte(unsigned short segment, unsigned short offset) {
+    unsigned char v;
+    __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
+                     : "=q"(v)
+                     : "r"(segment), "r"(static_cast<unsigned long>(offset))
+                     : "memory");
+    return v;
+}
+
+// Shrinks the program's block to 64 KB (4096 paragraphs), so that a child
+// process can be given memory.  When less was given at load, the block
+// stays as it is.
+void shrink_block() {
+    msdos::Registers r{0x4A00, 0x1000, 0, 0, 0, 0};
+    msdos::int21(r);
+}
+
+// Copies the environment block at PSP:2Ch, entry by entry.
+void copy_environment() {
+    const unsigned short segment = near_word(PSP_ENVIRONMENT);
+    unsigned used = 0;  // bytes of whole entries copied
+    if (segment != 0) {
+        unsigned short from = 0;
+        for (;;) {
+            if (far_byte(segment, from) == '\0') break;  // the empty entry ends the block
+            unsigned n = 0;
+            bool fits = true;
+            for (;;) {
+                const char c = static_cast<char>(far_byte(segment, static_cast<unsigned short>(from + n)));
+                if (used + n + 1 < ENVIRONMENT_CAPACITY) environment[used + n] = c;
+                else fits = false;
+                ++n;
+                if (c == '\0' || from + n >= 0x8000) break;
+            }
+            if (!fits || environment[used + n - 1] != '\0') break;
+            used += n;
+            from = static_cast<unsigned short>(from + n);
+        }
+    }
+    environment[used] = '\0';
+}
+
+bool separator(char c) {
+    return c == ' ' || c == '\t';
+}
+
+// Splits the command tail into arguments: separated by blanks and tabs;
+// one that begins with a double or single quote runs to the next quote of
+// the same kind, quotes not included; one that begins with '=' (a
+// stack-size setting) is left out.  Returns the argument count, argument 0
+// included.
+int split_tail() {
+    unsigned length = near_byte(PSP_TAIL);
+    if (length > 127) length = 127;
+    int count = 0;
+    arguments[count++] = program_name;
+    unsigned in = 0;
+    unsigned out = 0;
+    const auto at = [&](unsigned i) { return static_cast<char>(near_byte(static_cast<unsigned short>(PSP_TAIL + 1 + i))); };
+    while (in < length && at(in) != '\r') {
+        const char first = at(in);
+        if (separator(first)) {
+            ++in;
+            continue;
+        }
+        char* start = argument_text + out;
+        const bool quoted = first == '"' || first == '\'';
+        if (quoted) ++in;
+        while (in < length && at(in) != '\r') {
+            const char c = at(in);
+            if (quoted ? c == first : separator(c)) break;
+            argument_text[out++] = c;
+            ++in;
+        }
+        if (quoted && in < length && at(in) == first) ++in;  // the closing quote
+        argument_text[out++] = '\0';
+        if (!quoted && start[0] == '=') continue;
+        if (count <= TAIL_ARGUMENTS_MAX) arguments[count++] = start;
+    }
+    arguments[count] = nullptr;
+    return count;
+}
+
+}  // namespace
+
+const char* msdos::environment_block() {
+    return environment;
+}
+
+extern "C" {
+
+// Called by _start: prepares memory, the environment and the arguments,
+// runs main and ends the process with its status.
+[[noreturn]] void msdos_start_up() {
+    shrink_block();
+    copy_environment();
+    const int count = split_tail();
+    if (count - 1 > ARGUMENT_LIMIT) {
+        static const char message[] = "Too many arguments\r\n";
+        dos::write_console(dos::STDERR, message, sizeof message - 1);
+        dos::exit_process(1);
+    }
+    dos::exit_process(main(count, arguments));
+}
+
+}  // extern "C"

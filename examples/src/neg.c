@@ -1,0 +1,1 @@
+int neg(int a) { return -a; }

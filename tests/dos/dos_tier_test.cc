@@ -1,0 +1,416 @@
+// The DOS tier: the case tables run against OBLIST.COM inside DOSBox.
+//
+// One DOSBox start runs every case: a scratch folder is mounted as C:,
+// each case gets its fixture in C:\<CASE>, and a generated batch file runs
+// OBLIST.COM there with the case's PATH and LIB, standard output
+// redirected to C:\R\<CASE>.OUT and the exit status written by an
+// IF ERRORLEVEL ladder (C:\RC.BAT) to C:\R\<CASE>.RC.  The DOS shell
+// cannot redirect standard error, so OBLIST.COM is started through
+// ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR.
+#include <gtest/gtest.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <chrono>
+#include <cstdio>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/dos/dos_cases.h"
+#include "tests/e2e/cases.h"
+#include "tests/e2e/harness.h"
+
+namespace dos_tier {
+namespace {
+
+using e2e::Case;
+
+constexpr int SKIP = 77;                 // the CTest skip status
+constexpr int DOSBOX_TIMEOUT_SECONDS = 120;
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string dosbox_program() {
+    const char* forced = getenv("OBLIST_DOSBOX");
+    if (forced != nullptr && *forced != '\0') return forced;
+    const char* path = getenv("PATH");
+    std::string list = path != nullptr ? path : "/usr/bin:/bin";
+    std::string::size_type start = 0;
+    while (start <= list.size()) {
+        std::string::size_type end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        std::string candidate = list.substr(start, end - start) + "/dosbox";
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+// One case as the DOS tier runs it.
+struct Scenario {
+    Case c;
+    const char* command_line;  // nullptr: the case's arguments, quoted
+};
+
+std::vector<Scenario> shared_scenarios() {
+    std::vector<Scenario> out;
+    for (const Case& c : e2e::CASES) {
+        if ((c.tiers & e2e::DOS) != 0) out.push_back({c, nullptr});
+    }
+    return out;
+}
+
+std::vector<Scenario> dos_only_scenarios() {
+    std::vector<Scenario> out;
+    for (const DosCase& d : DOS_CASES) out.push_back({d.base, d.command_line});
+    return out;
+}
+
+std::vector<Scenario> all_scenarios() {
+    std::vector<Scenario> all = shared_scenarios();
+    for (const Scenario& s : dos_only_scenarios()) all.push_back(s);
+    return all;
+}
+
+// The command tail typed for the arguments: each one quoted when it is
+// empty or holds a blank or a tab.
+std::string command_line(const Scenario& s) {
+    if (s.command_line != nullptr) return s.command_line;
+    std::string line;
+    for (const char* a : s.c.args) {
+        if (a == nullptr) break;
+        const std::string arg = a;
+        if (!line.empty()) line += ' ';
+        if (arg.empty() || arg.find_first_of(" \t") != std::string::npos) line += '"' + arg + '"';
+        else line += arg;
+    }
+    return line;
+}
+
+// '%' is special in a batch file.
+std::string batch_text(const std::string& s) {
+    std::string out;
+    for (char c : s) {
+        out += c;
+        if (c == '%') out += '%';
+    }
+    return out;
+}
+
+std::string dos_root(const Case& c) {
+    return std::string("C:\\") + c.name;
+}
+
+// A copy of the stand-in with its exit code and action patched in.
+void make_dos_librarian(const std::string& standin, const std::string& path, const std::string& action) {
+    if (action == "junk") {
+        // A program that DOS refuses to load: its "MZ" header asks for
+        // FFFFh paragraphs beyond the image, more memory than there is
+        // (load and execute fails with error 8).
+        std::string image(64, '\0');
+        const unsigned char header[] = {'M', 'Z', 0x40, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF,
+                                        0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x1C, 0};
+        for (std::size_t i = 0; i < sizeof header; ++i) image[i] = static_cast<char>(header[i]);
+        image[32] = '\xCD';  // int 20h, should it ever run
+        image[33] = '\x20';
+        e2e::write_file(path, image);
+        return;
+    }
+    std::string image = e2e::read_file(standin);
+    const std::string marker = "OBLIST-STANDIN:";
+    const std::string::size_type at = image.find(marker);
+    if (at == std::string::npos || at + marker.size() + 2 > image.size()) {
+        throw std::runtime_error("the stand-in has no configuration marker");
+    }
+    char kind = 'x';
+    std::string number = action;
+    if (!action.empty() && (action[0] == 'd' || action[0] == 'r')) {
+        kind = action[0];
+        number = action.substr(1);
+    }
+    image[at + marker.size()] = static_cast<char>(std::stoi(number));
+    image[at + marker.size() + 1] = kind;
+    e2e::write_file(path, image);
+}
+
+std::string status_ladder() {
+    std::string bat = "@ECHO OFF\r\n";
+    for (int n = 255; n >= 1; --n) bat += "IF ERRORLEVEL " + std::to_string(n) + " GOTO S" + std::to_string(n) + "\r\n";
+    bat += "ECHO 0 >C:\\R\\%1.RC\r\nGOTO END\r\n";
+    for (int n = 255; n >= 1; --n) {
+        bat += ":S" + std::to_string(n) + "\r\nECHO " + std::to_string(n) + " >C:\\R\\%1.RC\r\nGOTO END\r\n";
+    }
+    bat += ":END\r\n";
+    return bat;
+}
+
+// The outcome of the one DOSBox start.
+struct DosBoxRun {
+    std::string scratch;  // the folder mounted as C:
+    std::string problem;  // why nothing can be checked, or empty
+};
+
+std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
+    const std::string conf = scratch + "/dosbox.conf";
+    e2e::write_file(conf,
+                    "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=max\n"
+                    "[mixer]\nnosound=true\n[autoexec]\nmount c \"" + scratch + "/C\"\nc:\n"
+                    "call RUN.BAT\nexit\n");
+    std::vector<std::string> env_text;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("SDL_", 0) == 0) continue;
+        env_text.push_back(entry);
+    }
+    env_text.push_back("HOME=" + scratch);  // DOSBox keeps its own settings there
+    env_text.push_back("SDL_VIDEODRIVER=dummy");
+    env_text.push_back("SDL_AUDIODRIVER=dummy");
+    std::vector<char*> envp;
+    envp.reserve(env_text.size() + 1);
+    for (std::string& e : env_text) envp.push_back(&e[0]);
+    envp.push_back(nullptr);
+    std::string log = scratch + "/dosbox.log";
+    std::vector<std::string> args = {dosbox, "-conf", conf, "-noconsole"};
+    std::vector<char*> argv;
+    argv.reserve(args.size() + 1);
+    for (std::string& a : args) argv.push_back(&a[0]);
+    argv.push_back(nullptr);
+
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    posix_spawn_file_actions_adddup2(&actions, 1, 2);
+    pid_t pid;
+    const int rc = posix_spawn(&pid, dosbox.c_str(), &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    if (rc != 0) return "cannot start " + dosbox;
+
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DOSBOX_TIMEOUT_SECONDS);
+    int w = 0;
+    for (;;) {
+        const pid_t got = waitpid(pid, &w, WNOHANG);
+        if (got == pid) break;
+        if (std::chrono::steady_clock::now() > deadline) {
+            kill(pid, SIGKILL);
+            waitpid(pid, &w, 0);
+            return "DOSBox did not end within " + std::to_string(DOSBOX_TIMEOUT_SECONDS) + " s; see " + log;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    if (!e2e::exists(scratch + "/C/R/DONE.TXT")) {
+        return "DOSBox ended before the batch file did; see " + log;
+    }
+    return "";
+}
+
+// Lays out every case under one scratch folder and runs them in DOSBox.
+DosBoxRun prepare_and_run() {
+    DosBoxRun run;
+    const std::string dosbox = dosbox_program();
+    if (dosbox.empty()) {
+        run.problem = "dosbox not found";
+        return run;
+    }
+    run.scratch = e2e::make_scratch("dos");
+    const std::string c = run.scratch + "/C";
+    mkdir(c.c_str(), 0755);
+    mkdir((c + "/R").c_str(), 0755);
+    e2e::write_file(c + "/OBLIST.COM", e2e::read_file(OBLIST_COM));
+    e2e::write_file(c + "/ERRCAP.COM", e2e::read_file(ERRCAP_COM));
+    e2e::write_file(c + "/RC.BAT", status_ladder());
+
+    std::string bat = "@ECHO OFF\r\n";
+    for (const Scenario& s : all_scenarios()) {
+        const std::string dir = c + "/" + s.c.name;
+        mkdir(dir.c_str(), 0755);
+        e2e::make_fixture(dir, s.c.files, [](const std::string& path, const std::string& action) {
+            make_dos_librarian(STANDIN_COM, path, action);
+        });
+        const std::string root = dos_root(s.c);
+        bat += "CD " + root + "\r\n";
+        bat += "SET PATH=" + (s.c.path != nullptr ? batch_text(e2e::expand_root(s.c.path, root)) : "") + "\r\n";
+        bat += "SET LIB=" + (s.c.lib != nullptr ? batch_text(e2e::expand_root(s.c.lib, root)) : "") + "\r\n";
+        const std::string results = std::string("C:\\R\\") + s.c.name;
+        bat += "C:\\ERRCAP.COM ";
+        bat += results;
+        bat += ".ERR C:\\OBLIST.COM ";
+        bat += batch_text(command_line(s));
+        bat += " >";
+        bat += results;
+        bat += ".OUT\r\n";
+        bat += std::string("CALL C:\\RC.BAT ") + s.c.name + "\r\n";
+    }
+    bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
+    e2e::write_file(c + "/RUN.BAT", bat);
+    run.problem = run_dosbox(dosbox, run.scratch);
+    return run;
+}
+
+// The one DOSBox start, made when a case first needs it.
+const DosBoxRun* started_run = nullptr;
+
+const DosBoxRun& dosbox_run() {
+    static const DosBoxRun run = prepare_and_run();
+    started_run = &run;
+    return run;
+}
+
+// The file of that name in `dir`, found without regard to case (DOSBox
+// writes the names in upper case).
+std::string entry_path(const std::string& dir, const std::string& name) {
+    for (const std::string& n : e2e::listing(dir)) {
+        if (upper(n) == upper(name)) {
+            std::string path = dir + "/";
+            path += n;
+            return path;
+        }
+    }
+    return dir + "/" + name;
+}
+
+std::vector<std::string> expected_listing(const Case& c) {
+    std::vector<std::string> names;
+    for (const e2e::Entry& e : e2e::parse_fixture(c.files)) {
+        for (std::string::size_type at = e.name.find('/'); at != std::string::npos; at = e.name.find('/', at + 1)) {
+            names.push_back(upper(e.name.substr(0, at + 1)));
+        }
+        names.push_back(upper(e.name) + (e.directory ? "/" : ""));
+    }
+    if (c.rsp_name != nullptr) {
+        const std::string rsp = upper(c.rsp_name);
+        names.erase(std::remove(names.begin(), names.end(), rsp), names.end());
+        if (c.kept) names.push_back(rsp);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+void PrintTo(const Scenario& s, std::ostream* os) {
+    *os << s.c.name;
+}
+
+class DosCaseTest : public testing::TestWithParam<Scenario> {};
+
+TEST_P(DosCaseTest, MatchesTheTable) {
+    const DosBoxRun& run = dosbox_run();
+    ASSERT_EQ("", run.problem);
+    const Case& c = GetParam().c;
+    const std::string root = dos_root(c);
+    const std::string dir = run.scratch + "/C/" + c.name;
+    const std::string results = run.scratch + "/C/R/" + c.name;
+
+    ASSERT_TRUE(e2e::exists(results + ".RC")) << "the case did not run";
+    EXPECT_EQ(c.status, std::strtol(e2e::read_file(results + ".RC").c_str(), nullptr, 10));
+    const std::string out = e2e::crlf(e2e::expand_root(c.out, root));
+    const std::string actual_out = e2e::read_file(results + ".OUT");
+    EXPECT_TRUE(e2e::matches_with_figures(out, actual_out)) << "expected:\n" << out << "actual:\n" << actual_out;
+
+    // The free-memory figure: paragraphs times 16, at most FFFFh of them;
+    // in DOSBox's 640 KB some hundreds of KB remain with OBLIST.COM loaded.
+    const std::string key = " bytes free for ";
+    const std::string::size_type free_at = actual_out.find(key);
+    if (free_at != std::string::npos) {
+        const std::string::size_type line = actual_out.rfind("OBLIST: ", free_at);
+        ASSERT_NE(std::string::npos, line);
+        const unsigned long figure = std::stoul(actual_out.substr(line + 8, free_at - line - 8));
+        EXPECT_EQ(0u, figure % 16) << figure;
+        EXPECT_GT(figure, 100000u);
+        EXPECT_LE(figure, 1048560u);
+    }
+
+    const std::string err = e2e::read_file(results + ".ERR");
+    if (c.err != nullptr && std::string(c.err) == HELP_SCREEN) {
+        EXPECT_EQ(e2e::expected_help_screen(), err);
+    } else if (c.err != nullptr && std::string(c.err).rfind(NO_BANNER, 0) == 0) {
+        EXPECT_EQ(e2e::crlf(c.err + std::string(NO_BANNER).size()), err);
+    } else {
+        EXPECT_EQ(e2e::expected_banner() + e2e::crlf(c.err != nullptr ? c.err : ""), err);
+    }
+
+    if (c.rsp_name != nullptr && c.kept && c.rsp != nullptr) {
+        const std::string expected = e2e::crlf(e2e::expand_root(c.rsp, root));
+        const std::string actual = e2e::read_file(entry_path(dir, c.rsp_name));
+        EXPECT_EQ(c.ordered ? expected : e2e::sort_entries(expected), c.ordered ? actual : e2e::sort_entries(actual));
+    }
+
+    const std::string tail_file = entry_path(dir, "TAIL.BIN");
+    if (c.tail != nullptr) {
+        ASSERT_TRUE(e2e::exists(tail_file)) << "the librarian did not run";
+        const std::string tail = c.tail;
+        EXPECT_EQ(std::string(1, static_cast<char>(tail.size())) + tail + "\r", e2e::read_file(tail_file));
+        if (c.rsp != nullptr) {
+            const std::string expected = e2e::crlf(e2e::expand_root(c.rsp, root));
+            EXPECT_EQ(e2e::sort_entries(expected), e2e::sort_entries(e2e::read_file(entry_path(dir, "SEEN.RSP"))));
+        }
+    } else {
+        EXPECT_FALSE(e2e::exists(tail_file)) << "a librarian ran";
+    }
+
+    std::vector<std::string> left;
+    for (const std::string& n : e2e::listing(dir)) {
+        const std::string u = upper(n);
+        if (u != "TAIL.BIN" && u != "SEEN.RSP") left.push_back(u);
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(expected_listing(c), left);
+}
+
+std::string scenario_name(const testing::TestParamInfo<Scenario>& info) {
+    return info.param.c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, DosCaseTest, testing::ValuesIn(shared_scenarios()), scenario_name);
+INSTANTIATE_TEST_SUITE_P(DosOnly, DosCaseTest, testing::ValuesIn(dos_only_scenarios()), scenario_name);
+
+TEST(DosCaseTables, NamesAreDosDirectoriesOfTheirOwn) {
+    std::vector<std::string> names;
+    for (const Scenario& s : all_scenarios()) {
+        const std::string name = s.c.name;
+        EXPECT_LE(name.size(), 8u) << name;
+        EXPECT_EQ(std::string::npos, name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")) << name;
+        names.push_back(upper(name));
+    }
+    names.push_back("R");  // the results folder
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
+
+TEST(DosProgram, FitsTheSizeGoal) {
+    EXPECT_LE(e2e::read_file(OBLIST_COM).size(), 16u * 1024u);
+}
+
+}  // namespace
+}  // namespace dos_tier
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    const char* ci = getenv("CI");
+    const bool in_ci = ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
+    if (dos_tier::dosbox_program().empty() && !in_ci) {
+        std::printf("dosbox not found: the DOS tier is skipped (under CI it fails)\n");
+        return dos_tier::SKIP;
+    }
+    const int result = RUN_ALL_TESTS();
+    if (dos_tier::started_run == nullptr || dos_tier::started_run->scratch.empty()) return result;
+    const dos_tier::DosBoxRun& run = *dos_tier::started_run;
+    if (result == 0 && getenv("OBLIST_KEEP_SCRATCH") == nullptr) {
+        e2e::remove_tree(run.scratch);
+    } else {
+        std::printf("The DOS scratch folder is kept: %s (C: is its folder C)\n", run.scratch.c_str());
+    }
+    return result;
+}

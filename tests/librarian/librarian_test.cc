@@ -1,0 +1,243 @@
+// The example librarian as a program: it builds real archives from a
+// response file, finds DOS-form names as OBLIST's DOS layer does, and on
+// any fault says why, ends with a non-zero status and leaves the library
+// as it was.  Last, OBLIST itself runs it as ZLIB.EXE and LIB.EXE.
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/harness.h"
+
+namespace {
+
+const std::map<std::string, std::string> ENV = {{"PATH", "/usr/bin:/bin"}};
+
+std::string run_ar(const std::string& dir, const std::vector<std::string>& args) {
+    return e2e::run_program("/usr/bin/ar", args, dir, ENV).out;
+}
+
+// The lines of `text` in sorted order (members come in directory order).
+std::string sorted_lines(const std::string& text) {
+    std::vector<std::string> lines;
+    for (std::string::size_type at = 0; at < text.size();) {
+        const std::string::size_type end = text.find('\n', at);
+        lines.push_back(text.substr(at, end - at + 1));
+        at = end == std::string::npos ? text.size() : end + 1;
+    }
+    std::sort(lines.begin(), lines.end());
+    std::string out;
+    for (const auto& l : lines) out += l;
+    return out;
+}
+
+// An archive of the given members, each holding `tag`.
+void make_archive(const std::string& dir, const std::string& library,
+                  const std::vector<std::string>& members, const std::string& tag) {
+    const std::string stage = dir + "/.stage";
+    mkdir(stage.c_str(), 0755);
+    std::vector<std::string> args{"rcs", dir + "/" + library};
+    for (const auto& m : members) {
+        e2e::write_file(stage + "/" + m, tag + "\n");
+        args.push_back(stage + "/" + m);
+    }
+    e2e::run_program("/usr/bin/ar", args, dir, ENV);
+    e2e::remove_tree(stage);
+}
+
+struct Case {
+    const char* name;
+    const char* files;         // object files (each holds "new"), see e2e::parse_fixture
+    const char* library;       // an archive made beforehand ("NAME:A.OBJ,B.OBJ"), or ""
+    bool read_only_library;
+    const char* rsp_name;      // the response file on disk, nullptr: none
+    const char* rsp;           // its text
+    std::vector<std::string> args;
+    std::map<std::string, std::string> env;  // added to PATH
+    int status;
+    const char* says;          // part of standard error ("" when it must be empty)
+    const char* archive;       // the library on disk afterwards, host path
+    const char* members;       // `ar t` afterwards; nullptr: unchanged bytes
+    const char* contents;      // "A.OBJ=new B.OBJ=old": what the members hold
+    const char* listing;       // the listing file, host path, or nullptr
+};
+
+const Case CASES[] = {
+    {"zt_new", "A.OBJ B.OBJ", "", false, "$_ZT_$.RSP",
+     "QVMZTC.LIB/B/C\r\n+A.OBJ &\r\n+B.OBJ &\r\n\r\nQVMZTC.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0, "",
+     "QVMZTC.LIB", "A.OBJ\nB.OBJ\n", "A.OBJ=new B.OBJ=new", "QVMZTC.LST"},
+    {"ms_new", "A.OBJ B.OBJ LIBS/", "", false, "$_MS_$.RSP",
+     "LIBS\\QVMS.LIB /NOI\r\nY\r\n+A.OBJ &\r\n+B.OBJ &\r\n\r\nLIBS\\QVMS.LST;\r\n",
+     {"@", "$_MS_$.RSP"}, {}, 0, "", "LIBS/QVMS.LIB", "A.OBJ\nB.OBJ\n", "A.OBJ=new B.OBJ=new",
+     "LIBS/QVMS.LST"},
+    // Replaces A.OBJ, adds C.OBJ, keeps B.OBJ.
+    {"zt_update", "A.OBJ C.OBJ", "Q.LIB:A.OBJ,B.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B\r\n-+A.OBJ &\r\n-+C.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0, "", "Q.LIB",
+     "A.OBJ\nB.OBJ\nC.OBJ\n", "A.OBJ=new B.OBJ=old C.OBJ=new", "Q.LST"},
+    {"ms_update_no_listing", "B.OBJ", "Q.LIB:A.OBJ,B.OBJ", false, "$_MS_$.RSP",
+     "Q.LIB /NOI\r\n-+B.OBJ &\r\n\r\n;\r\n", {"@$_MS_$.RSP"}, {}, 0, "", "Q.LIB", "A.OBJ\nB.OBJ\n",
+     "A.OBJ=old B.OBJ=new", nullptr},
+    // /C makes the library anew.
+    {"create_over_old", "C.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B/C\r\n+C.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0, "", "Q.LIB", "C.OBJ\n",
+     "C.OBJ=new", "Q.LST"},
+    // DOS names: case-blind, backslashes, the drive letter dropped; the
+    // member is named as the directory holds the file.
+    {"dos_names", "Sub/Mod.obj Sub/mod.OBJ", "", false, "$_zt_$.rsp",
+     "c:sub\\demo.lib/B/C\r\n+SUB\\MOD.OBJ &\r\n\r\nsub\\DEMO.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0,
+     "", "Sub/demo.lib", "Mod.obj\n", "Mod.obj=new", "Sub/DEMO.LST"},
+    {"exact_spelling_wins", "a.obj A.OBJ a.Obj", "", false, "R", "Q.LIB/B/C\r\n+a.Obj &\r\n\r\n;\r\n",
+     {"@", "R"}, {}, 0, "", "Q.LIB", "a.Obj\n", "a.Obj=new", nullptr},
+    {"smallest_blind_match", "a.obj A.OBJ", "", false, "R", "Q.LIB/B/C\r\n+a.Obj &\r\n\r\n;\r\n",
+     {"@", "r"}, {}, 0, "", "Q.LIB", "A.OBJ\n", "A.OBJ=new", nullptr},
+
+    // Faults: a message, a non-zero status, the library untouched.
+    {"usage", "", "Q.LIB:A.OBJ", false, nullptr, "", {"$_ZT_$.RSP"}, {}, 1, "usage:", "Q.LIB", nullptr, nullptr, nullptr},
+    {"no_response_file", "", "Q.LIB:A.OBJ", false, nullptr, "", {"@", "$_ZT_$.RSP"}, {}, 1,
+     "can't read the response file $_ZT_$.RSP", "Q.LIB", nullptr, nullptr, nullptr},
+    {"malformed", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B\r\n-+A.OBJ &\r\n-+B.OBJ\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 1,
+     "$_ZT_$.RSP line 3: an entry must end in \" &\"", "Q.LIB", nullptr, nullptr, nullptr},
+    {"object_missing", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B\r\n-+A.OBJ &\r\n-+C.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2,
+     "C.OBJ: object file not found", "Q.LIB", nullptr, nullptr, nullptr},
+    {"object_is_directory", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B\r\n-+A.OBJ &\r\n-+.. &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2,
+     "..: not an object file", "Q.LIB", nullptr, nullptr, nullptr},
+    {"library_read_only", "A.OBJ", "Q.LIB:A.OBJ", true, "$_ZT_$.RSP",
+     "Q.LIB/B/C\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2, "Q.LIB is read-only",
+     "Q.LIB", nullptr, nullptr, nullptr},
+    {"library_missing", "A.OBJ", "", false, "$_ZT_$.RSP", "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n",
+     {"@", "$_ZT_$.RSP"}, {}, 2, "Q.LIB not found (a new library needs /C)", "Q.LIB", nullptr, nullptr, nullptr},
+    {"library_dir_missing", "A.OBJ", "", false, "$_MS_$.RSP",
+     "NONE\\Q.LIB /NOI\r\nY\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_MS_$.RSP"}, {}, 2,
+     "no directory for the library NONE\\Q.LIB", "NONE/Q.LIB", nullptr, nullptr, nullptr},
+    {"listing_is_directory", "A.OBJ Q.LST/", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2, "Q.LST is a directory",
+     "Q.LIB", nullptr, nullptr, nullptr},
+    {"not_an_archive", "A.OBJ JUNK.LIB", "", false, "$_ZT_$.RSP",
+     "JUNK.LIB/B\r\n-+A.OBJ &\r\n\r\n;\r\n", {"@", "$_ZT_$.RSP"}, {}, 3,
+     "the archiver failed; JUNK.LIB is unchanged", "JUNK.LIB", nullptr, nullptr, nullptr},
+    {"no_archiver", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B\r\n-+A.OBJ &\r\n\r\n;\r\n", {"@", "$_ZT_$.RSP"}, {{"AR", "no-such-archiver"}}, 3,
+     "can't run no-such-archiver", "Q.LIB", nullptr, nullptr, nullptr},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Librarian : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
+    const Case& c = GetParam();
+    const std::string dir = e2e::make_scratch(std::string("librarian_") + c.name);
+    e2e::make_fixture(dir, c.files, [](const std::string&, const std::string&) {});
+    // Object files hold "new", the members of an earlier library "old".
+    for (const e2e::Entry& e : e2e::parse_fixture(c.files)) {
+        if (!e.directory) e2e::write_file(dir + "/" + e.name, "new\n");
+    }
+    const std::string library(c.library);
+    if (!library.empty()) {
+        const std::string name = library.substr(0, library.find(':'));
+        std::vector<std::string> members;
+        for (std::string rest = library.substr(library.find(':') + 1); !rest.empty();) {
+            const auto comma = rest.find(',');
+            members.push_back(rest.substr(0, comma));
+            rest = comma == std::string::npos ? "" : rest.substr(comma + 1);
+        }
+        make_archive(dir, name, members, "old");
+        if (c.read_only_library) chmod((dir + "/" + name).c_str(), 0444);
+    }
+    if (c.rsp_name != nullptr) e2e::write_file(dir + "/" + c.rsp_name, c.rsp);
+    const std::string archive = dir + "/" + c.archive;
+    const std::string before = e2e::exists(archive) ? e2e::read_file(archive) : "";
+    const std::vector<std::string> entries_before = e2e::listing(dir);
+
+    std::map<std::string, std::string> env = ENV;
+    env.insert(c.env.begin(), c.env.end());
+    const e2e::Run run = e2e::run_program(LIBRARIAN_BINARY, c.args, dir, env);
+
+    EXPECT_EQ(c.status, run.status) << run.err;
+    if (*c.says == '\0') {
+        EXPECT_EQ("", run.err);
+    } else {
+        EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
+    }
+    if (c.members == nullptr) {
+        EXPECT_EQ(before, e2e::exists(archive) ? e2e::read_file(archive) : "");
+        EXPECT_EQ(entries_before, e2e::listing(dir)) << "something was left behind";
+    } else {
+        EXPECT_EQ(c.members, run_ar(dir, {"t", archive}));
+        std::string contents(c.contents);
+        for (std::string::size_type at = 0; at < contents.size();) {
+            std::string::size_type end = contents.find(' ', at);
+            if (end == std::string::npos) end = contents.size();
+            const std::string pair = contents.substr(at, end - at);
+            const std::string member = pair.substr(0, pair.find('='));
+            EXPECT_EQ(pair.substr(pair.find('=') + 1) + "\n", run_ar(dir, {"p", archive, member}))
+                << member;
+            at = end + 1;
+        }
+        if (c.listing != nullptr) {
+            EXPECT_EQ(c.members, e2e::read_file(dir + "/" + c.listing));
+        }
+    }
+    if (c.read_only_library) chmod(archive.c_str(), 0644);
+    e2e::remove_tree(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Responses, Librarian, ::testing::ValuesIn(CASES),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+// OBLIST runs the librarian as ZLIB.EXE or LIB.EXE, found along PATH, with
+// the arguments "@" and the response name; the library is real afterwards
+// and the response file gone.
+struct Whole {
+    const char* name;
+    const char* program;
+    std::vector<std::string> args;
+    int status;
+    const char* library;
+};
+
+const Whole WHOLE[] = {
+    {"zt", "ZLIB.EXE", {"demo~", "zt", "x", "y"}, 2, "DEMOX.LIB"},
+    {"ms", "LIB.EXE", {"demo~", "ms", "x", "y"}, 0, "DEMOX.LIB"},
+};
+
+void PrintTo(const Whole& w, std::ostream* os) { *os << w.name; }
+
+class UnderOblist : public ::testing::TestWithParam<Whole> {};
+
+TEST_P(UnderOblist, BuildsTheLibrary) {
+    const Whole& w = GetParam();
+    const std::string dir = e2e::make_scratch(std::string("oblist_lib_") + w.name);
+    mkdir((dir + "/bin").c_str(), 0755);
+    mkdir((dir + "/work").c_str(), 0755);
+    ASSERT_EQ(0, symlink(LIBRARIAN_BINARY, (dir + "/bin/" + w.program).c_str()));
+    e2e::write_file(dir + "/work/A.OBJ", "A\n");
+    e2e::write_file(dir + "/work/B.OBJ", "B\n");
+    const std::map<std::string, std::string> env = {{"PATH", dir + "/bin:/usr/bin:/bin"}};
+    const e2e::Run first = e2e::run_program(OBLIST_BINARY, w.args, dir + "/work", env);
+    EXPECT_EQ(w.status, first.status) << first.out;
+    EXPECT_EQ("A.OBJ\nB.OBJ\n", sorted_lines(run_ar(dir, {"t", dir + "/work/" + w.library})));
+    // Again, now with an existing library: every module is replaced.
+    e2e::write_file(dir + "/work/B.OBJ", "B2\n");
+    const e2e::Run second = e2e::run_program(OBLIST_BINARY, w.args, dir + "/work", env);
+    EXPECT_EQ(w.status, second.status) << second.out;
+    EXPECT_EQ("A.OBJ\nB.OBJ\n", sorted_lines(run_ar(dir, {"t", dir + "/work/" + w.library})));
+    EXPECT_EQ("B2\n", run_ar(dir, {"p", dir + "/work/" + w.library, "B.OBJ"}));
+    std::vector<std::string> left = e2e::listing(dir + "/work");
+    EXPECT_EQ((std::vector<std::string>{"A.OBJ", "B.OBJ", "DEMOX.LIB", "DEMOX.LST"}), left);
+    e2e::remove_tree(dir);
+}
+
+INSTANTIATE_TEST_SUITE_P(Librarians, UnderOblist, ::testing::ValuesIn(WHOLE),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace

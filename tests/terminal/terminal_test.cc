@@ -1,0 +1,268 @@
+// The banner and the help screen on a terminal: UTF-8 when the stream is a
+// terminal and the locale's character set is UTF-8, code page 437 bytes in
+// every other case.  The program runs on a real pseudo-terminal in raw
+// mode, so the bytes read from its master side are exactly those written.
+#include <errno.h>
+#include <fcntl.h>
+#include <iconv.h>
+#include <poll.h>
+#include <stdlib.h>
+#include <sys/wait.h>
+#include <termios.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "dos/posix/cp437.h"
+
+namespace {
+
+// Code page 437 text in UTF-8 by the C library's own converter; the two
+// pointers, which it keeps as control characters, are drawn as ► and ◄.
+std::string iconv_utf8(const std::string& cp437) {
+    iconv_t cd = iconv_open("UTF-8", "IBM437");
+    if (cd == reinterpret_cast<iconv_t>(-1)) {
+        ADD_FAILURE() << "no IBM437 converter";
+        return {};
+    }
+    std::string out;
+    for (const char ch : cp437) {
+        const auto c = static_cast<unsigned char>(ch);
+        if (c == 0x10) {
+            out += "\u25BA";
+            continue;
+        }
+        if (c == 0x11) {
+            out += "\u25C4";
+            continue;
+        }
+        char in[1] = {static_cast<char>(c)};
+        char buf[8];
+        char* ip = in;
+        char* op = buf;
+        size_t il = 1, ol = sizeof buf;
+        if (iconv(cd, &ip, &il, &op, &ol) == static_cast<size_t>(-1)) {
+            ADD_FAILURE() << "byte " << int(c) << " not converted";
+        }
+        out.append(buf, static_cast<size_t>(op - buf));
+    }
+    iconv_close(cd);
+    return out;
+}
+
+std::string own_utf8(const std::string& cp437) {
+    std::string out;
+    for (const char ch : cp437) {
+        const auto c = static_cast<unsigned char>(ch);
+        char buf[dos::CP437_UTF8_MAX];
+        out.append(buf, dos::cp437_to_utf8(c, buf));
+    }
+    return out;
+}
+
+TEST(Cp437, EveryByteAgreesWithTheLibraryConverter) {
+    std::string all;
+    for (int c = 1; c < 256; ++c) all += static_cast<char>(c);
+    EXPECT_EQ(iconv_utf8(all), own_utf8(all));
+}
+
+TEST(Cp437, OnlyThePointersAndTheHighHalfChange) {
+    for (int c = 0; c < 0x80; ++c) {
+        char buf[dos::CP437_UTF8_MAX];
+        const size_t n = dos::cp437_to_utf8(static_cast<unsigned char>(c), buf);
+        if (c == 0x10 || c == 0x11) {
+            EXPECT_EQ(3u, n) << c;
+        } else {
+            ASSERT_EQ(1u, n) << c;
+            EXPECT_EQ(static_cast<char>(c), buf[0]) << c;
+        }
+    }
+}
+
+enum class Stream { PIPE, TERMINAL };
+
+struct Output {
+    int status = -1;
+    std::string out;
+    std::string err;
+};
+
+void make_raw(int fd) {
+    termios t;
+    if (tcgetattr(fd, &t) == 0) {
+        cfmakeraw(&t);
+        tcsetattr(fd, TCSANOW, &t);
+    }
+}
+
+// One end for the parent to read and one for the child to write.
+struct Channel {
+    int read_end = -1;
+    int write_end = -1;
+};
+
+Channel open_channel(Stream kind) {
+    Channel c;
+    if (kind == Stream::PIPE) {
+        int fds[2];
+        if (pipe(fds) != 0) return c;
+        c.read_end = fds[0];
+        c.write_end = fds[1];
+        return c;
+    }
+    const int master = posix_openpt(O_RDWR | O_NOCTTY);
+    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return c;
+    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
+    if (slave < 0) return c;
+    make_raw(slave);
+    c.read_end = master;
+    c.write_end = slave;
+    return c;
+}
+
+// Runs OBLIST with standard output and standard error of the given kinds
+// and an environment of exactly `env`.
+Output run(const std::vector<std::string>& args, Stream out_kind, Stream err_kind,
+           const std::map<std::string, std::string>& env) {
+    Output result;
+    Channel out = open_channel(out_kind);
+    Channel err = open_channel(err_kind);
+    if (out.read_end < 0 || err.read_end < 0) {
+        ADD_FAILURE() << "no pipe or terminal";
+        return result;
+    }
+    std::vector<std::string> env_text;
+    for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
+    std::vector<char*> envp;
+    for (auto& e : env_text) envp.push_back(e.data());
+    envp.push_back(nullptr);
+    std::vector<std::string> argv_text{OBLIST_BINARY};
+    argv_text.insert(argv_text.end(), args.begin(), args.end());
+    std::vector<char*> argv;
+    for (auto& a : argv_text) argv.push_back(a.data());
+    argv.push_back(nullptr);
+
+    const pid_t pid = fork();
+    if (pid == 0) {
+        setsid();
+        dup2(out.write_end, 1);
+        dup2(err.write_end, 2);
+        const int null = open("/dev/null", O_RDONLY);
+        dup2(null, 0);
+        for (int fd : {out.read_end, out.write_end, err.read_end, err.write_end, null}) {
+            if (fd > 2) close(fd);
+        }
+        execve(argv[0], argv.data(), envp.data());
+        _exit(127);
+    }
+    close(out.write_end);
+    close(err.write_end);
+    // A terminal's master reads EIO once the last writer has gone.
+    pollfd fds[2] = {{out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}};
+    std::string* into[2] = {&result.out, &result.err};
+    int open_count = 2;
+    while (open_count > 0) {
+        if (poll(fds, 2, 10000) <= 0) {
+            ADD_FAILURE() << "no output for 10 s";
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[4096];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                into[i]->append(buf, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    for (auto& f : fds) {
+        if (f.fd >= 0) close(f.fd);
+    }
+    int w = 0;
+    waitpid(pid, &w, 0);
+    result.status = WIFEXITED(w) ? WEXITSTATUS(w) : 256 + WTERMSIG(w);
+    return result;
+}
+
+const std::map<std::string, std::string> NO_LOCALE = {};
+
+// The code page 437 form, as every redirected run writes it.
+const Output& cp437_help() {
+    static const Output o = run({"?"}, Stream::PIPE, Stream::PIPE, NO_LOCALE);
+    return o;
+}
+const Output& cp437_banner() {
+    static const Output o = run({"qvm"}, Stream::PIPE, Stream::PIPE, NO_LOCALE);
+    return o;
+}
+
+TEST(Terminal, TheCodePage437FormIsTheKnownOne) {
+    EXPECT_EQ(100, cp437_help().status);
+    EXPECT_EQ(1129u, cp437_help().err.size());
+    EXPECT_EQ(0u, cp437_help().err.find("\xD5\xCD\xCD"));
+    EXPECT_EQ(255, cp437_banner().status);
+    EXPECT_EQ(0u, cp437_banner().err.find("\x10 OBLIST 1.01 \x11\r\n"));
+}
+
+struct Case {
+    const char* name;
+    std::map<std::string, std::string> env;
+    Stream out;
+    Stream err;
+    bool utf8;  // standard error in UTF-8 (else exactly the code page 437 bytes)
+};
+
+const Case CASES[] = {
+    {"utf8_terminal", {{"LANG", "C.UTF-8"}}, Stream::PIPE, Stream::TERMINAL, true},
+    {"lc_all_wins", {{"LANG", "C"}, {"LC_ALL", "C.UTF-8"}}, Stream::PIPE, Stream::TERMINAL, true},
+    {"lc_ctype", {{"LC_CTYPE", "C.UTF-8"}}, Stream::TERMINAL, Stream::TERMINAL, true},
+    {"c_terminal", {{"LANG", "C"}}, Stream::PIPE, Stream::TERMINAL, false},
+    {"lc_all_c", {{"LANG", "C.UTF-8"}, {"LC_ALL", "POSIX"}}, Stream::PIPE, Stream::TERMINAL, false},
+    {"no_locale", {}, Stream::TERMINAL, Stream::TERMINAL, false},
+    {"unknown_locale", {{"LANG", "xx_YY.UTF-8"}}, Stream::PIPE, Stream::TERMINAL, false},
+    {"utf8_redirected", {{"LANG", "C.UTF-8"}}, Stream::PIPE, Stream::PIPE, false},
+    // Decided for each stream by itself: standard output being a terminal
+    // does not make standard error one.
+    {"only_stdout_terminal", {{"LANG", "C.UTF-8"}}, Stream::TERMINAL, Stream::PIPE, false},
+};
+
+void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+
+class Rendering : public ::testing::TestWithParam<Case> {};
+
+TEST_P(Rendering, HelpScreen) {
+    const Case& c = GetParam();
+    const Output o = run({"?"}, c.out, c.err, c.env);
+    EXPECT_EQ(100, o.status);
+    EXPECT_EQ("", o.out);
+    const std::string& cp437 = cp437_help().err;
+    EXPECT_EQ(c.utf8 ? iconv_utf8(cp437) : cp437, o.err);
+}
+
+// The banner's art and, on standard output, a message that is never
+// converted.
+TEST_P(Rendering, BannerAndMessage) {
+    const Case& c = GetParam();
+    const Output o = run({"qvm"}, c.out, c.err, c.env);
+    EXPECT_EQ(255, o.status);
+    EXPECT_EQ(cp437_banner().out, o.out);
+    const std::string& cp437 = cp437_banner().err;
+    EXPECT_EQ(c.utf8 ? iconv_utf8(cp437) : cp437, o.err);
+    if (c.utf8) {
+        EXPECT_EQ(0u, o.err.find("\u25BA OBLIST 1.01 \u25C4\r\n"));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Streams, Rendering, ::testing::ValuesIn(CASES),
+                         [](const auto& p) { return std::string(p.param.name); });
+
+}  // namespace
