@@ -12,8 +12,10 @@
 #
 # Each repetition runs both programs, in alternating order, each once for
 # its wall time and once under /usr/bin/time -f %M for its peak resident
-# memory (address-space randomisation off, where setarch can, so that the
-# figure repeats); the table shows the median of each.  The script fails only when a program fails or the
+# memory (address-space randomisation off, where setarch can).  The table
+# shows the median wall time and the smallest peak of each: the peak of the
+# same program still moves between two values 128 KiB apart, as the kernel
+# maps pages in groups, and the notes give that range.  The script fails only when a program fails or the
 # two response files differ; the goals are reported, not enforced.
 #
 # Usage: bench/run.sh [--counts "2000 200000 2000000"] [--reps N]
@@ -34,7 +36,7 @@ while [ $# -gt 0 ]; do
     --out) out=$2; shift 2 ;;
     --work) work_base=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
-    -h|--help) sed -n '2,19p' "$0" | sed 's/^# \{0,1\}//'; exit 0 ;;
+    -h|--help) awk 'NR > 1 && !/^#/ {exit} NR > 1 {sub(/^# ?/, ""); print}' "$0"; exit 0 ;;
     *) echo "run.sh: unknown argument $1" >&2; exit 2 ;;
   esac
 done
@@ -119,6 +121,8 @@ measure() {
 }
 
 median() { printf '%s\n' "$@" | sort -n | awk '{a[NR]=$1} END {print (NR % 2) ? a[(NR+1)/2] : int((a[NR/2]+a[NR/2+1])/2)}'; }
+least() { printf '%s\n' "$@" | sort -n | head -1; }
+most() { printf '%s\n' "$@" | sort -n | tail -1; }
 ms() { awk -v us="$1" 'BEGIN {printf "%.1f", us / 1000}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
@@ -157,7 +161,8 @@ for count in $counts; do
     done
   done
   ot=$(median "${o_t[@]}"); bt=$(median "${b_t[@]}")
-  om=$(median "${o_m[@]}"); bm=$(median "${b_m[@]}")
+  om=$(least "${o_m[@]}"); bm=$(least "${b_m[@]}")
+  om_max=$(most "${o_m[@]}"); bm_max=$(most "${b_m[@]}")
   oblist_ms[$count]=$ot; bare_ms[$count]=$bt; oblist_kib[$count]=$om
 
   # The same bytes from both.
@@ -174,9 +179,9 @@ for count in $counts; do
   if command -v strace >/dev/null; then
     read -r od ow < <(calls "$oblist" bench zt x n)
     read -r bd bw < <(calls "$bare")
-    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from both; getdents64 calls OBLIST $od, bare loop $bd; write calls OBLIST $ow (console lines included), bare loop $bw.")
+    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from both; peak memory over the repetitions OBLIST $om-$om_max KiB, bare loop $bm-$bm_max KiB; getdents64 calls OBLIST $od, bare loop $bd; write calls OBLIST $ow (console lines included), bare loop $bw.")
   else
-    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from both (strace not installed: no system-call counts).")
+    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from both; peak memory over the repetitions OBLIST $om-$om_max KiB, bare loop $bm-$bm_max KiB (strace not installed: no system-call counts).")
   fi
 done
 
@@ -193,7 +198,7 @@ if [ -n "${oblist_kib[2000]:-}" ] && [ -n "${oblist_kib[2000000]:-}" ]; then
 fi
 
 {
-  echo "OBLIST response file, $reps repetitions per count, median of each$([ ${#norand[@]} -gt 0 ] && echo ' (memory with address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
+  echo "OBLIST response file, $reps repetitions per count: median wall time, smallest peak memory$([ ${#norand[@]} -gt 0 ] && echo ' (address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
   echo
   echo "| objects | OBLIST (ms) | bare loop (ms) | ratio | OBLIST peak (KiB) | bare loop peak (KiB) |"
   echo "|---:|---:|---:|---:|---:|---:|"
