@@ -71,11 +71,57 @@ bool append_component(HostPath& out, size_t& used, const char* name, size_t coun
     return true;
 }
 
+// Bytes of directory size per entry assumed when the number of entries is
+// estimated from a directory's size (a generous figure for short names).
+constexpr off_t DIRECTORY_BYTES_PER_ENTRY = 32;
+// Trying the spellings is chosen only when they are at most a quarter of
+// the estimated entries (a failed name lookup costs more than reading one
+// entry), and never for more than this many letters.
+constexpr int SPELLING_LETTERS_MAX = 16;
+
+// The case-blind match among the spellings of `name`: each ASCII letter
+// upper or lower case, tried in ascending byte order (upper case first,
+// the leftmost letter most significant), so the first that exists is the
+// bytewise smallest match, as a pass over the directory would find.
+bool find_spelling(int dir_fd, const char* name, size_t count, int letters, char* found) {
+    memcpy(found, name, count);
+    found[count] = '\0';
+    for (unsigned long i = 0; i < (1UL << letters); ++i) {
+        int bit = letters - 1;
+        for (size_t j = 0; j < count; ++j) {
+            if (!is_letter(name[j])) continue;
+            const char u = upper(name[j]);
+            found[j] = ((i >> bit) & 1UL) != 0 ? static_cast<char>(u - 'A' + 'a') : u;
+            --bit;
+        }
+        struct stat st;
+        if (fstatat(dir_fd, found, &st, AT_SYMLINK_NOFOLLOW) == 0) return true;
+    }
+    return false;
+}
+
 // The entry of directory `dir` whose name equals `name` without regard to
-// case: the bytewise smallest of them.  One pass over the directory.
+// case: the bytewise smallest of them.  Either one pass over the
+// directory, or, in a directory large enough that it costs less, one
+// lookup per spelling of the name.
 bool find_blind(const char* dir, const char* name, size_t count, char* found) {
-    DIR* d = opendir(dir[0] == '\0' ? "." : dir);
-    if (d == nullptr) return false;
+    if (count > NAME_MAX) return false;  // longer than any entry's name
+    const int fd = open(dir[0] == '\0' ? "." : dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0) return false;
+    int letters = 0;
+    for (size_t j = 0; j < count; ++j) letters += is_letter(name[j]) ? 1 : 0;
+    struct stat st;
+    if (letters <= SPELLING_LETTERS_MAX && fstat(fd, &st) == 0 &&
+        (static_cast<off_t>(1) << letters) * 4 <= st.st_size / DIRECTORY_BYTES_PER_ENTRY) {
+        const bool any = find_spelling(fd, name, count, letters, found);
+        close(fd);
+        return any;
+    }
+    DIR* d = fdopendir(fd);
+    if (d == nullptr) {
+        close(fd);
+        return false;
+    }
     bool any = false;
     while (const dirent* e = readdir(d)) {
         if (!same_blind(e->d_name, name, count)) continue;

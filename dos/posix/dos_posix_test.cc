@@ -4,7 +4,9 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <cstdio>
 #include <string>
+#include <vector>
 
 #include "dos/dos.h"
 #include "tests/e2e/harness.h"
@@ -80,6 +82,60 @@ TEST_F(PosixServices, TheExactSpellingWinsElseTheSmallestCaseBlindMatch) {
     EXPECT_EQ("mixed", content("Qvm.lib"));
     EXPECT_EQ("upper", content("QVM.LIB"));
     EXPECT_EQ("upper", content("qVm.LiB"));  // "QVM.LIB" is the bytewise smallest
+}
+
+// In a large directory a case-blind lookup may try the spellings of the
+// name instead of reading every entry; in a small one it reads the
+// entries.  Both must find the same entry: the bytewise smallest match.
+TEST_F(PosixServices, CaseBlindLookupFindsTheSameEntryInSmallAndLargeDirectories) {
+    ASSERT_EQ(0, mkdir("small", 0755));
+    ASSERT_EQ(0, mkdir("large", 0755));
+    for (int i = 0; i < 4000; ++i) {
+        char filler[24];
+        snprintf(filler, sizeof filler, "large/F%05d.OBJ", i);
+        e2e::write_file(filler, "");
+    }
+    struct Row {
+        std::vector<std::string> entries;  // each file holds its own name
+        std::string query;
+        std::string found;  // "" when nothing matches
+    };
+    const Row rows[] = {
+        {{"qvm.lib", "Qvm.lib", "QVM.LIB"}, "qVm.LiB", "QVM.LIB"},
+        {{"qvm.lib", "Qvm.lib"}, "QVM.LIB", "Qvm.lib"},
+        {{"qvM.LIB", "qVM.LIB"}, "QVM.LIB", "qVM.LIB"},
+        {{"qvm.lib"}, "QVM.LIB", "qvm.lib"},
+        {{"qvm.lib"}, "qvm.lib", "qvm.lib"},
+        {{"$_zt_$.rsp"}, "$_ZT_$.RSP", "$_zt_$.rsp"},
+        {{"a-1_b.o2"}, "A-1_B.O2", "a-1_b.o2"},
+        {{"qvm.lbi", "qvmlib", "qvm.lib.x"}, "QVM.LIB", ""},
+        {{}, "QVM.LIB", ""},
+    };
+    for (const char* dir : {"small", "large"}) {
+        for (const Row& r : rows) {
+            for (const std::string& e : r.entries) e2e::write_file(std::string(dir) + "/" + e, e);
+            const std::string query = std::string(dir) + "\\" + r.query;
+            const int fd = dos::open_read(query.c_str());
+            std::string got;
+            if (fd >= 0) {
+                char buf[32] = {};
+                const ssize_t n = read(fd, buf, sizeof buf - 1);
+                got.assign(buf, n > 0 ? static_cast<size_t>(n) : 0);
+                dos::close_file(fd);
+            }
+            EXPECT_EQ(r.found, got) << query;
+            for (const std::string& e : r.entries) unlink((std::string(dir) + "/" + e).c_str());
+        }
+    }
+    // A directory found case-blind in the large directory, and a file
+    // created there under its given name when no spelling of it exists.
+    ASSERT_EQ(0, mkdir("large/Sub", 0755));
+    e2e::write_file("large/Sub/c.obj", "c.obj");
+    EXPECT_TRUE(present("LARGE\\SUB\\C.OBJ"));
+    const int made = dos::create_file("LARGE\\NEW.RSP");
+    ASSERT_GE(made, 0);
+    dos::close_file(made);
+    EXPECT_TRUE(e2e::exists("large/NEW.RSP"));
 }
 
 TEST_F(PosixServices, ReadOnlyComesFromTheOwnerWriteBit) {

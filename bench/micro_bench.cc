@@ -1,0 +1,192 @@
+// Micro-benchmarks of the pieces a run repeats: the DOS wildcard matcher
+// (once per directory entry), the directory-list lookup along a long
+// PATH, and the case-blind name lookup of the POSIX backend with an exact
+// hit, a hit under another spelling and a miss, in directories of growing
+// size.
+#include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <ftw.h>
+#include <stdio.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <string>
+#include <vector>
+
+#include "dos/dos.h"
+#include "dos/dos_match.h"
+#include "select/select.h"
+
+namespace {
+
+int remove_entry(const char* path, const struct stat* /*st*/, int /*flag*/, struct FTW* /*ftw*/) {
+    return remove(path);
+}
+
+std::string& made_root() {
+    static std::string root;
+    return root;
+}
+
+void remove_scratch() {
+    if (nftw(made_root().c_str(), remove_entry, 16, FTW_DEPTH | FTW_PHYS) != 0) {
+        (void)fprintf(stderr, "could not remove %s\n", made_root().c_str());
+    }
+}
+
+// Scratch directories, made once and removed at exit.
+const std::string& scratch_root() {
+    if (made_root().empty()) {
+        const char* base = getenv("TMPDIR");
+        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/oblist-micro-XXXXXX";
+        std::vector<char> buf(pattern.begin(), pattern.end());
+        buf.push_back('\0');
+        if (mkdtemp(buf.data()) == nullptr) abort();
+        made_root() = buf.data();
+        if (atexit(remove_scratch) != 0) abort();
+    }
+    return made_root();
+}
+
+void make_file(const std::string& path) {
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+    if (fd < 0 || close(fd) != 0) abort();
+}
+
+std::string make_dir(const std::string& name) {
+    std::string path = scratch_root() + "/" + name;
+    if (mkdir(path.c_str(), 0755) != 0) abort();
+    return path;
+}
+
+// --- The matcher -----------------------------------------------------------
+
+struct MatchCase {
+    const char* label;
+    const char* pattern;
+    const char* name;
+};
+
+const MatchCase MATCH_CASES[] = {
+    {"star_ext_hit", "*.OBJ", "N0001234.OBJ"},
+    {"star_ext_lower_hit", "*.obj", "n0001234.obj"},
+    {"star_ext_miss", "*.OBJ", "N0001234.LST"},
+    {"star_star", "*.*", "N0001234.OBJ"},
+    {"question_marks", "N???????.OBJ", "N0001234.OBJ"},
+    {"literal_miss_first_byte", "ZLIB.EXE", "N0001234.OBJ"},
+    {"long_host_name", "*.OBJ", "a-rather-long-host-file-name.with.dots.obj"},
+};
+
+void BM_NameMatches(benchmark::State& state, MatchCase c) {
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dos::name_matches(c.pattern, c.name));
+    }
+}
+
+// --- The directory-list lookup along PATH ----------------------------------
+
+// A list of `elements` directories, each holding a few files; the last
+// one holds ZLIB.EXE.
+const char* path_of(int elements) {
+    static std::vector<std::pair<int, std::string>> made;
+    for (const auto& m : made) {
+        if (m.first == elements) return m.second.c_str();
+    }
+    std::string value;
+    for (int i = 0; i < elements; ++i) {
+        const std::string dir = make_dir("path" + std::to_string(elements) + "-" + std::to_string(i));
+        for (const char* f : {"cc", "ld", "make", "README"}) make_file(dir + "/" + f);
+        if (i == elements - 1) make_file(dir + "/ZLIB.EXE");
+        if (!value.empty()) value += ';';
+        value += dir;
+    }
+    made.emplace_back(elements, value);
+    return made.back().second.c_str();
+}
+
+// Found in the last element, or (ZORLIB.EXE) nowhere: every element tried.
+// The name itself is tried first, in an empty current directory.
+void BM_FindInDirs(benchmark::State& state, const char* program) {
+    static const std::string empty = make_dir("empty-cwd");
+    char saved[4096];
+    if (getcwd(saved, sizeof saved) == nullptr || chdir(empty.c_str()) != 0) abort();
+    setenv("OBLIST_BENCH_PATH", path_of(static_cast<int>(state.range(0))), 1);
+    PathBuffer candidate;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(find_in_dirs(program, "OBLIST_BENCH_PATH", candidate));
+    }
+    state.SetItemsProcessed(state.iterations() * state.range(0));
+    if (chdir(saved) != 0) abort();
+}
+
+// --- The case-blind name lookup --------------------------------------------
+
+// A directory of `entries` files N0000000.OBJ upward, plus "bench.lib":
+// "BENCH.LIB" is found under its last spelling (all lower case), and a
+// miss must rule out every spelling.
+std::string objects_dir(int entries) {
+    static std::vector<std::pair<int, std::string>> made;
+    for (const auto& m : made) {
+        if (m.first == entries) return m.second;
+    }
+    std::string dir = make_dir("objects" + std::to_string(entries));
+    char name[32];
+    for (int i = 0; i < entries; ++i) {
+        (void)snprintf(name, sizeof name, "/N%07d.OBJ", i);
+        make_file(dir + name);
+    }
+    make_file(dir + "/bench.lib");
+    made.emplace_back(entries, dir);
+    return dir;
+}
+
+// The attribute query of `name` in a directory of range(0) entries.
+void BM_CaseBlindLookup(benchmark::State& state, const char* name, bool expect) {
+    const std::string path = objects_dir(static_cast<int>(state.range(0))) + "/" + name;
+    unsigned char attributes;
+    if (dos::get_attributes(path.c_str(), &attributes) != expect) {
+        state.SkipWithError("unexpected lookup result");
+        return;
+    }
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dos::get_attributes(path.c_str(), &attributes));
+    }
+}
+
+void register_all() {
+    for (const MatchCase& c : MATCH_CASES) {
+        benchmark::RegisterBenchmark((std::string("name_matches/") + c.label).c_str(), BM_NameMatches, c);
+    }
+    for (const char* program : {"ZLIB.EXE", "ZORLIB.EXE"}) {
+        benchmark::RegisterBenchmark((std::string("find_in_dirs/") + program).c_str(), BM_FindInDirs, program)
+            ->Arg(1)->Arg(16)->Arg(256);
+    }
+    struct Lookup {
+        const char* label;
+        const char* name;
+        bool found;
+    };
+    const Lookup lookups[] = {
+        {"exact_hit", "N0000050.OBJ", true},
+        {"other_spelling_hit", "BENCH.LIB", true},
+        {"miss", "ABSENT.LIB", false},
+    };
+    for (const Lookup& l : lookups) {
+        benchmark::RegisterBenchmark((std::string("case_blind_lookup/") + l.label).c_str(), BM_CaseBlindLookup,
+                                     l.name, l.found)
+            ->Arg(100)->Arg(2000)->Arg(20000)->Arg(200000)
+            ->Unit(benchmark::kMicrosecond);
+    }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    register_all();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    return 0;
+}
