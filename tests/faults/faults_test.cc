@@ -417,6 +417,22 @@ TEST(HugeInput, LongAndManyPathElements) {
         EXPECT_FALSE(exists(scene.in_work(RSP)));
         EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
     }
+    // The same values before the directory of LIB that holds the library.
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::string(c.what) + " in LIB");
+        Staged scene;
+        const std::string libs = scene.root() + "/libs";
+        ASSERT_EQ(mkdir(libs.c_str(), 0755), 0);
+        write_file(libs + "/QVM.LIB", "library\n");
+        scene.env["LIB"] = c.prefix + libs;
+        const Snapshot before = snapshot(scene.root());
+        const Result r = scene.run({"qvm", "zt", "c", "n"});
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, WRITTEN);  // found: no library-location warning
+        EXPECT_EQ(read_file(scene.in_work(RSP)), crlf(libs + "\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"));
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+    }
 }
 
 // The library name preparation of the program, for building expected texts.
