@@ -222,7 +222,7 @@ Result Scene::run(const std::vector<std::string>& args, const RunOptions& option
     if (pid == 0) {
         if (options.own_process_group) setpgid(0, 0);
         if (chdir(work_.c_str()) != 0) _exit(126);
-        dup2(in_fd, 0);
+        if (options.stdin_closed) close(0); else dup2(in_fd, 0);
         if (out_fd >= 0) dup2(out_fd, 1); else close(1);
         if (err_fd >= 0) dup2(err_fd, 2); else close(2);
         struct rlimit no_core{0, 0};

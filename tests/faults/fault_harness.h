@@ -32,6 +32,7 @@ enum class Stream {
 };
 
 struct RunOptions {
+    bool stdin_closed = false;  // else /dev/null
     Stream out = Stream::CAPTURED;
     Stream err = Stream::CAPTURED;
     bool own_process_group = false;  // the program leads a new process group

@@ -54,6 +54,7 @@ struct Staged : Scene {
 
 struct StreamCase {
     const char* what;
+    bool stdin_closed;
     Stream out;
     Stream err;
     const char* run_flag;
@@ -65,17 +66,19 @@ struct StreamCase {
 
 TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
     const StreamCase cases[] = {
-        {"standard output closed", Stream::CLOSED, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
-        {"standard output a pipe without reader", Stream::BROKEN_PIPE, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
-        {"standard output /dev/full", Stream::DEV_FULL, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
-        {"both streams closed", Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
-        {"both streams pipes without reader", Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "n", "exit 0", 2, true, 0},
-        {"standard output closed, librarian run", Stream::CLOSED, Stream::CAPTURED, "y", "exit 0", 2, false, 1},
-        {"pipe without reader, librarian run", Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "y", "exit 0", 2, false, 1},
-        {"pipe without reader, librarian fails", Stream::BROKEN_PIPE, Stream::CAPTURED, "y", "exit 3", 251, true, 1},
+        {"standard output closed", false, Stream::CLOSED, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"standard output a pipe without reader", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"standard output /dev/full", false, Stream::DEV_FULL, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"both streams closed", false, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
+        {"all three standard handles closed", true, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
+        {"all three closed, librarian run", true, Stream::CLOSED, Stream::CLOSED, "y", "exit 0", 2, false, 1},
+        {"both streams pipes without reader", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "n", "exit 0", 2, true, 0},
+        {"standard output closed, librarian run", false, Stream::CLOSED, Stream::CAPTURED, "y", "exit 0", 2, false, 1},
+        {"pipe without reader, librarian run", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "y", "exit 0", 2, false, 1},
+        {"pipe without reader, librarian fails", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y", "exit 3", 251, true, 1},
         // The librarian starts with SIGPIPE at its default: one that writes
         // to the pipe whose reader has gone is ended by it (256 + 13).
-        {"pipe without reader, librarian writes to it", Stream::BROKEN_PIPE, Stream::CAPTURED, "y",
+        {"pipe without reader, librarian writes to it", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y",
          "echo hello; exit 0", 251, true, 1},
     };
     for (const StreamCase& c : cases) {
@@ -83,6 +86,7 @@ TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
         Staged scene(c.librarian);
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
+        options.stdin_closed = c.stdin_closed;
         options.out = c.out;
         options.err = c.err;
         const Result r = scene.run({"qvm", "zt", "c", c.run_flag}, options);
