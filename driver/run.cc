@@ -19,6 +19,7 @@ void run(int argc, char** argv) {
 
     if (argc > 1 && argv[1][0] == '?') show_help();
     show_banner();
+    // cppcheck-suppress knownConditionTrueFalse ; it misses that show_help does not return
     if (argc - 1 < 4) report_error(ERR_FEW_ARGS, nullptr, 0);
 
     const Selection selection = select_librarian(argv[2]);

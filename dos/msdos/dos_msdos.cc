@@ -65,10 +65,9 @@ struct Fcb {
     unsigned char bytes[37];
 };
 
-// Parse file name (2901h) from the text at `from` into the FCB; returns
-// where the parse ended.
+// Parse file name (2901h) from the text at `from` into a cleared FCB;
+// returns where the parse ended.
 unsigned short parse_into(unsigned short from, Fcb& fcb) {
-    for (unsigned char& b : fcb.bytes) b = 0;
     Registers r{0x2901, 0, 0, 0, from, offset_of(&fcb)};
     int21(r);
     return r.si;
@@ -195,8 +194,8 @@ bool program_present(const char* path) {
 StartResult start_program(const char* path, const char* const* /*argv*/, const CommandTail& tail,
                           int* status) {
     const unsigned short segment = msdos::own_segment();
-    Fcb fcb1;
-    Fcb fcb2;
+    Fcb fcb1{};
+    Fcb fcb2{};
     const unsigned short text = offset_of(tail.text);
     parse_into(parse_into(text, fcb1), fcb2);
     ExecBlock block{0, offset_of(&tail), segment, offset_of(&fcb1), segment, offset_of(&fcb2), segment};
