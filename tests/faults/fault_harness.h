@@ -35,8 +35,8 @@ struct RunOptions {
     bool stdin_closed = false;  // else /dev/null
     Stream out = Stream::CAPTURED;
     Stream err = Stream::CAPTURED;
-    bool own_process_group = false;  // the program leads a new process group
-    long file_size_limit = -1;       // RLIMIT_FSIZE in bytes, when >= 0
+    bool own_process_group = false;    // the program leads a new process group
+    long file_size_limit = -1;         // RLIMIT_FSIZE in bytes, when >= 0
     std::vector<int> ignored_signals;  // ignored when the program starts
     // Called in the test while the program runs, with its process id.
     std::function<void(pid_t)> during;

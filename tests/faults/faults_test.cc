@@ -67,15 +67,21 @@ struct StreamCase {
 TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
     const StreamCase cases[] = {
         {"standard output closed", false, Stream::CLOSED, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
-        {"standard output a pipe without reader", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"standard output a pipe without reader", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "n", "exit 0",
+         2, true, 0},
         {"standard output /dev/full", false, Stream::DEV_FULL, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
         {"both streams closed", false, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
-        {"all three standard handles closed", true, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
+        {"all three standard handles closed", true, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true,
+         0},
         {"all three closed, librarian run", true, Stream::CLOSED, Stream::CLOSED, "y", "exit 0", 2, false, 1},
-        {"both streams pipes without reader", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "n", "exit 0", 2, true, 0},
-        {"standard output closed, librarian run", false, Stream::CLOSED, Stream::CAPTURED, "y", "exit 0", 2, false, 1},
-        {"pipe without reader, librarian run", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "y", "exit 0", 2, false, 1},
-        {"pipe without reader, librarian fails", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y", "exit 3", 251, true, 1},
+        {"both streams pipes without reader", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "n", "exit 0",
+         2, true, 0},
+        {"standard output closed, librarian run", false, Stream::CLOSED, Stream::CAPTURED, "y", "exit 0", 2,
+         false, 1},
+        {"pipe without reader, librarian run", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "y", "exit 0",
+         2, false, 1},
+        {"pipe without reader, librarian fails", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y", "exit 3",
+         251, true, 1},
         // The librarian starts with SIGPIPE at its default: one that writes
         // to the pipe whose reader has gone is ended by it (256 + 13).
         {"pipe without reader, librarian writes to it", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y",
@@ -261,7 +267,10 @@ TEST(LibrarianFaults, SignalsIgnoredByTheCallerChangeNothing) {
         {"SIGCHLD ignored, librarian exits 0", {SIGCHLD}, "exit 0", 2, false},
         {"SIGCHLD ignored, librarian exits 7", {SIGCHLD}, "exit 7", 251, true},
         // The librarian starts with SIGINT at its default even so.
-        {"SIGINT and SIGPIPE ignored, librarian ended by SIGINT", {SIGINT, SIGPIPE, SIGQUIT}, "kill -INT $$", 251,
+        {"SIGINT and SIGPIPE ignored, librarian ended by SIGINT",
+         {SIGINT, SIGPIPE, SIGQUIT},
+         "kill -INT $$",
+         251,
          true},
     };
     for (const Case& c : cases) {
@@ -324,7 +333,7 @@ void between_selection_and_run(const Scene& scene, const std::function<void()>& 
 TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
     struct Case {
         const char* what;
-        bool also_in_path;  // a second copy along PATH, exit code 5
+        bool also_in_path;                               // a second copy along PATH, exit code 5
         std::function<void(const std::string&)> change;  // given the librarian's path
         const char* code;
     };
@@ -402,7 +411,8 @@ TEST(HugeInput, LongAndManyPathElements) {
         std::string prefix;  // PATH before the directory that holds ZLIB.EXE
     };
     std::string many_dirs;
-    for (int i = 0; many_dirs.size() < 120 * 1024; ++i) many_dirs += "/nonexistent/dir" + std::to_string(i) + ":";
+    for (int i = 0; many_dirs.size() < 120 * 1024; ++i)
+        many_dirs += "/nonexistent/dir" + std::to_string(i) + ":";
     const Case cases[] = {
         {"a PATH of 120 KiB", many_dirs},
         {"one element of 120 KiB", std::string(120 * 1024, 'x') + ";"},
@@ -469,40 +479,71 @@ TEST(HugeInput, LongAndOddArguments) {
         std::string response;  // empty: no response file
     };
     const Case cases[] = {
-        {"argument 1 of 100,000 characters", {long_text, "zt", "c", "n"}, 252,
-         "OBLIST: Error - Argument \"" + upper(long_text) + too_long, ""},
-        {"argument 2 of 100,000 characters", {"qvm", long_text, "c", "n"}, 253,
+        {"argument 1 of 100,000 characters",
+         {long_text, "zt", "c", "n"},
+         252,
+         "OBLIST: Error - Argument \"" + upper(long_text) + too_long,
+         ""},
+        {"argument 2 of 100,000 characters",
+         {"qvm", long_text, "c", "n"},
+         253,
          "OBLIST: Error - Argument \"" + upper(long_text) +
              crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
          ""},
-        {"argument 3 of 100,000 characters", {"qvm~", "zt", long_text, "n"}, 2,
+        {"argument 3 of 100,000 characters",
+         {"qvm~", "zt", long_text, "n"},
+         2,
          crlf("OBLIST: Warning - using current directory for library\nOBLIST: $_ZT_$.RSP written\n"),
          crlf("QVMQ.LIB/B/C\n+A.OBJ &\n\nQVMQ.LST;\n")},
-        {"argument 4 of 100,000 characters", {"qvm", "zt", "c", long_text}, 2, WARNING + WRITTEN, NEW_QVM_RSP},
-        {"a spec of 100,000 characters", {"qvm", "zt", "c", "n", long_text}, 2, WARNING + WRITTEN,
+        {"argument 4 of 100,000 characters",
+         {"qvm", "zt", "c", long_text},
+         2,
+         WARNING + WRITTEN,
+         NEW_QVM_RSP},
+        {"a spec of 100,000 characters",
+         {"qvm", "zt", "c", "n", long_text},
+         2,
+         WARNING + WRITTEN,
          crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
-        {"a spec of 100,000 slashes", {"qvm", "zt", "c", "n", std::string(50000 * 2, '/').replace(0, 2, "a/")},
-         2, WARNING + WRITTEN, crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
-        {"argument 1 holds every byte", {every_byte, "zt", "c", "n"}, 252,
-         "OBLIST: Error - Argument \"" + prepared(every_byte, 'C') + too_long, ""},
-        {"argument 2 holds every byte", {"qvm", every_byte, "c", "n"}, 253,
+        {"a spec of 100,000 slashes",
+         {"qvm", "zt", "c", "n", std::string(50000 * 2, '/').replace(0, 2, "a/")},
+         2,
+         WARNING + WRITTEN,
+         crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
+        {"argument 1 holds every byte",
+         {every_byte, "zt", "c", "n"},
+         252,
+         "OBLIST: Error - Argument \"" + prepared(every_byte, 'C') + too_long,
+         ""},
+        {"argument 2 holds every byte",
+         {"qvm", every_byte, "c", "n"},
+         253,
          "OBLIST: Error - Argument \"" + upper(every_byte) +
              crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
          ""},
-        {"argument 3 holds every byte", {"qvm~", "zt", every_byte, "n"}, 2, WARNING + WRITTEN,
+        {"argument 3 holds every byte",
+         {"qvm~", "zt", every_byte, "n"},
+         2,
+         WARNING + WRITTEN,
          crlf("QVM\x01.LIB/B/C\n+A.OBJ &\n\nQVM\x01.LST;\n")},
         {"argument 4 holds every byte", {"qvm", "zt", "c", every_byte}, 2, WARNING + WRITTEN, NEW_QVM_RSP},
-        {"a spec holds every byte", {"qvm", "zt", "c", "n", every_byte}, 2, WARNING + WRITTEN,
+        {"a spec holds every byte",
+         {"qvm", "zt", "c", "n", every_byte},
+         2,
+         WARNING + WRITTEN,
          crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
         {"a spec holds every byte but the separators",
-         {"qvm", "zt", "c", "n", [&] {
+         {"qvm", "zt", "c", "n",
+          [&] {
               std::string s;
               for (char ch : every_byte) {
                   if (ch != '/' && ch != '\\' && ch != ':') s += ch;
               }
               return s;
           }()},
-         2, WARNING + WRITTEN, crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
+         2,
+         WARNING + WRITTEN,
+         crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -539,7 +580,8 @@ TEST(HugeInput, TenThousandSpecs) {
     const std::string all = read_file(scene.in_work(RSP));
     const size_t a = all.find("+A.OBJ &\r\n");
     ASSERT_NE(a, std::string::npos);
-    const std::string pair = a == expected.size() ? crlf("+A.OBJ &\n+B.OBJ &\n") : crlf("+B.OBJ &\n+A.OBJ &\n");
+    const std::string pair =
+        a == expected.size() ? crlf("+A.OBJ &\n+B.OBJ &\n") : crlf("+B.OBJ &\n+A.OBJ &\n");
     for (int i = 0; i < 5000; ++i) expected += pair + crlf("+B.OBJ &\n");
     expected += crlf("\nQVM.LST;\n");
     EXPECT_TRUE(all == expected) << all.size() << " bytes, expected " << expected.size();
@@ -552,10 +594,10 @@ TEST(HugeInput, ADirectoryOfAHundredThousandOddNames) {
     for (int i = 0; i < 100000; ++i) {
         std::string name;
         switch (i % 4) {
-        case 0: name = "F" + std::to_string(i) + ".OBJ"; break;
-        case 1: name = std::string(odd[i % 11]) + std::to_string(i) + ".obj"; break;
-        case 2: name = "NOEXT" + std::string(odd[(i / 4) % 11]) + std::to_string(i); break;
-        default: name = "X" + std::to_string(i) + ".TXT"; break;
+            case 0: name = "F" + std::to_string(i) + ".OBJ"; break;
+            case 1: name = std::string(odd[i % 11]) + std::to_string(i) + ".obj"; break;
+            case 2: name = "NOEXT" + std::string(odd[(i / 4) % 11]) + std::to_string(i); break;
+            default: name = "X" + std::to_string(i) + ".TXT"; break;
         }
         const int fd = open(scene.in_work(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << i;
