@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <map>
+#include <ostream>
 
 #include <algorithm>
 #include <cctype>
@@ -13,6 +14,12 @@
 #include "tests/e2e/harness.h"
 
 namespace e2e {
+
+// A case is shown by its name in test output.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+
 namespace {
 
 std::string upper(std::string s) {
