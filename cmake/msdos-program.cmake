@@ -8,6 +8,7 @@ set(CMAKE_CXX_LINK_EXECUTABLE
     "${CMAKE_LINKER} -m elf_i386 -T ${OBLIST_COM_SCRIPT} --oformat binary --gc-sections -Map <TARGET>.map <OBJECTS> <LINK_LIBRARIES> -o <TARGET>")
 
 add_library(oblist_msdos_runtime OBJECT
+  dos/msdos/command_line.cc
   dos/msdos/start.cc
   dos/msdos/runtime.cc
 )

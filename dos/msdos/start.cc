@@ -5,6 +5,7 @@
 // data, bss and stack (CS = DS = ES = SS = the PSP's segment), and owns all
 // free memory at load.
 #include "dos/dos.h"
+#include "dos/msdos/command_line.h"
 #include "dos/msdos/int21.h"
 
 // The first instructions of the program.  The generated code addresses the
@@ -43,14 +44,8 @@ constexpr unsigned short PSP_TAIL = 0x80;
 // The start-up accepts this many arguments after the program's name.
 constexpr int ARGUMENT_LIMIT = 32;
 
-// A 127-byte tail carries at most 64 arguments ("a a a ..."); argument 0
-// and the closing null pointer come on top.
-constexpr int TAIL_ARGUMENTS_MAX = 64;
-char* arguments[TAIL_ARGUMENTS_MAX + 2];
-
-// The argument texts: each separator or closing quote of the tail becomes
-// a terminator, and the last argument gains one.
-char argument_text[128 + 1];
+// The arguments, split from the command tail.
+msdos::CommandLine command_line;
 
 char program_name[] = "OBLIST";
 
@@ -108,45 +103,16 @@ void copy_environment() {
     environment[used] = '\0';
 }
 
-bool separator(char c) {
-    return c == ' ' || c == '\t';
-}
-
-// Splits the command tail into arguments: separated by blanks and tabs;
-// one that begins with a double or single quote runs to the next quote of
-// the same kind, quotes not included; one that begins with '=' (a
-// stack-size setting) is left out.  Returns the argument count, argument 0
-// included.
+// Splits the command tail at PSP:80h into arguments.  Returns the
+// argument count, argument 0 included.
 int split_tail() {
+    char tail[msdos::TAIL_MAX];
     unsigned length = near_byte(PSP_TAIL);
-    if (length > 127) length = 127;
-    int count = 0;
-    arguments[count++] = program_name;
-    unsigned in = 0;
-    unsigned out = 0;
-    const auto at = [&](unsigned i) { return static_cast<char>(near_byte(static_cast<unsigned short>(PSP_TAIL + 1 + i))); };
-    while (in < length && at(in) != '\r') {
-        const char first = at(in);
-        if (separator(first)) {
-            ++in;
-            continue;
-        }
-        char* start = argument_text + out;
-        const bool quoted = first == '"' || first == '\'';
-        if (quoted) ++in;
-        while (in < length && at(in) != '\r') {
-            const char c = at(in);
-            if (quoted ? c == first : separator(c)) break;
-            argument_text[out++] = c;
-            ++in;
-        }
-        if (quoted && in < length && at(in) == first) ++in;  // the closing quote
-        argument_text[out++] = '\0';
-        if (!quoted && start[0] == '=') continue;
-        if (count <= TAIL_ARGUMENTS_MAX) arguments[count++] = start;
+    if (length > msdos::TAIL_MAX) length = msdos::TAIL_MAX;
+    for (unsigned i = 0; i < length; ++i) {
+        tail[i] = static_cast<char>(near_byte(static_cast<unsigned short>(PSP_TAIL + 1 + i)));
     }
-    arguments[count] = nullptr;
-    return count;
+    return msdos::split_command_tail(tail, length, program_name, command_line);
 }
 
 }  // namespace
@@ -168,7 +134,7 @@ extern "C" {
         dos::write_console(dos::STDERR, message, sizeof message - 1);
         dos::exit_process(1);
     }
-    dos::exit_process(main(count, arguments));
+    dos::exit_process(main(count, command_line.arguments));
 }
 
 }  // extern "C"
