@@ -8,7 +8,7 @@ cmake -S . -B build-analysis-dos --toolchain cmake/msdos.cmake -DCMAKE_EXPORT_CO
 core=$(git ls-files 'driver/*.cc' 'select/*.cc' 'libname/*.cc' 'response/*.cc' 'launch/*.cc' 'dos/*.cc' \
   | grep -v '_test\.cc$' | grep -v '^dos/posix/\|^dos/msdos/')
 posix=$(git ls-files 'dos/posix/*.cc' 'examples/librarian/*.cc' | grep -v '_test\.cc$')
-msdos=$(git ls-files 'dos/msdos/*.cc')
+msdos=$(git ls-files 'dos/msdos/*.cc' | grep -v '_test\.cc$')
 
 echo "clang-tidy: POSIX build"
 printf '%s\n' $core $posix | xargs -P "$jobs" -n 1 clang-tidy -p build-analysis --quiet
