@@ -32,7 +32,9 @@ static void put(const char* s, size_t n) {
     used += n;
 }
 
-static int upper(int c) { return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c; }
+static int upper(int c) {
+    return c >= 'a' && c <= 'z' ? c - 'a' + 'A' : c;
+}
 
 static int is_obj(const char* name, size_t n) {
     return n >= 4 && name[n - 4] == '.' && upper(name[n - 3]) == 'O' && upper(name[n - 2]) == 'B' &&

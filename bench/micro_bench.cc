@@ -39,7 +39,8 @@ void remove_scratch() {
 const std::string& scratch_root() {
     if (made_root().empty()) {
         const char* base = getenv("TMPDIR");
-        std::string pattern = std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/oblist-micro-XXXXXX";
+        std::string pattern =
+            std::string(base != nullptr && *base != '\0' ? base : "/tmp") + "/oblist-micro-XXXXXX";
         std::vector<char> buf(pattern.begin(), pattern.end());
         buf.push_back('\0');
         if (mkdtemp(buf.data()) == nullptr) abort();
@@ -160,7 +161,9 @@ void register_all() {
     }
     for (const char* program : {"ZLIB.EXE", "ZORLIB.EXE"}) {
         benchmark::RegisterBenchmark((std::string("find_in_dirs/") + program).c_str(), BM_FindInDirs, program)
-            ->Arg(1)->Arg(16)->Arg(256);
+            ->Arg(1)
+            ->Arg(16)
+            ->Arg(256);
     }
     struct Lookup {
         const char* label;
@@ -173,9 +176,12 @@ void register_all() {
         {"miss", "ABSENT.LIB", false},
     };
     for (const Lookup& l : lookups) {
-        benchmark::RegisterBenchmark((std::string("case_blind_lookup/") + l.label).c_str(), BM_CaseBlindLookup,
-                                     l.name, l.found)
-            ->Arg(100)->Arg(2000)->Arg(20000)->Arg(200000)
+        benchmark::RegisterBenchmark((std::string("case_blind_lookup/") + l.label).c_str(),
+                                     BM_CaseBlindLookup, l.name, l.found)
+            ->Arg(100)
+            ->Arg(2000)
+            ->Arg(20000)
+            ->Arg(200000)
             ->Unit(benchmark::kMicrosecond);
     }
 }

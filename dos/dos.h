@@ -101,8 +101,7 @@ enum class StartResult { RAN, NOT_FOUND, REFUSED };
 // command tail, waits for it to end and stores its completion status (exit
 // code in the low byte, the way it ended above it).  NOT_FOUND: the system
 // reported "file not found"; REFUSED: any other refusal.
-StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail,
-                          int* status);
+StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status);
 
 }  // namespace dos
 

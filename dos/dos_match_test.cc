@@ -47,7 +47,8 @@ TEST(NameMatches, FieldRulesOnHostNames) {
         {"a", "A", true},
         {"[a]", "a", false},
     };
-    for (const Row& r : rows) EXPECT_EQ(r.matches, dos::name_matches(r.pattern, r.name)) << r.pattern << " " << r.name;
+    for (const Row& r : rows)
+        EXPECT_EQ(r.matches, dos::name_matches(r.pattern, r.name)) << r.pattern << " " << r.name;
 }
 
 std::vector<std::string> split_words(const std::string& s) {
@@ -61,7 +62,8 @@ std::vector<std::string> split_words(const std::string& s) {
 std::vector<std::string> search(const std::string& spec) {
     std::vector<std::string> out;
     dos::FindRecord record;
-    for (bool found = dos::find_first(spec.c_str(), dos::FIND_ALL, &record); found; found = dos::find_next(&record)) {
+    for (bool found = dos::find_first(spec.c_str(), dos::FIND_ALL, &record); found;
+         found = dos::find_next(&record)) {
         out.push_back(record.name);
     }
     dos::find_end(&record);
@@ -75,8 +77,8 @@ TEST(DosFindReference, TheSearchAgreesWithADosKernelOnEveryRow) {
     const std::string root = e2e::make_scratch("find");
     const std::string dir = root + "/D";
     ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
-    for (const char* f : {"A.B", "A.OBJ", "AB.OBJ", "ABC.OBJ", "B.OBJ", "C.LIB", "LONGNAME.OBJ", "NOEXT", "Q1.OBJ",
-                          "QVMZTC.LIB", "README.TXT", "X.O", "X.OB", "X.OBJ"}) {
+    for (const char* f : {"A.B", "A.OBJ", "AB.OBJ", "ABC.OBJ", "B.OBJ", "C.LIB", "LONGNAME.OBJ", "NOEXT",
+                          "Q1.OBJ", "QVMZTC.LIB", "README.TXT", "X.O", "X.OB", "X.OBJ"}) {
         e2e::write_file(dir + "/" + f, "");
     }
     ASSERT_EQ(0, mkdir((dir + "/SUB.OBJ").c_str(), 0755));

@@ -15,8 +15,8 @@ void new_line(int stream);
 void put_line(int stream, const char* text);  // the text, then CR LF
 
 // Lines of the program's own messages on standard output.
-void put_warning_line(const char* text);   // "OBLIST: Warning - " text CR LF
-void put_progress(const char* text);        // "OBLIST: " text, no line break
+void put_warning_line(const char* text);  // "OBLIST: Warning - " text CR LF
+void put_progress(const char* text);      // "OBLIST: " text, no line break
 
 }  // namespace console
 

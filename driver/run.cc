@@ -36,8 +36,8 @@ void run(int argc, char** argv) {
         spec_count = argc - 5;
     }
     ResponseName response_name;
-    write_response_file(selection.dialect, selection.option_text, library_path.text, library_name,
-                        specs, spec_count, response_name);
+    write_response_file(selection.dialect, selection.option_text, library_path.text, library_name, specs,
+                        spec_count, response_name);
 
     if (text::upper(argv[4][0]) == 'Y') run_librarian(selection.code, response_name.text);
     dos::exit_process(selection.code);

@@ -57,7 +57,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     char program[] = "OBLIST";
 
     auto line = fuzz::guarded<msdos::CommandLine>();
-    const int count = msdos::split_command_tail(text.get(), static_cast<unsigned>(size), program, line->value);
+    const int count =
+        msdos::split_command_tail(text.get(), static_cast<unsigned>(size), program, line->value);
     FUZZ_CHECK(line->intact());
 
     const std::vector<std::string> expected = reference_split(tail);

@@ -73,7 +73,8 @@ TEST(ProgramPaths, FollowTheLibrarianSearchRules) {
         {e66 + "xyz;B", {e66 + "\\ZLIB.EXE", "B\\ZLIB.EXE"}},
         {std::string(65, 'e') + "\\xyz", {std::string(65, 'e') + "\\ZLIB.EXE"}},
     };
-    for (const Row& r : rows) EXPECT_EQ(r.expected, program_paths(r.value.c_str(), 66, "ZLIB.EXE")) << r.value;
+    for (const Row& r : rows)
+        EXPECT_EQ(r.expected, program_paths(r.value.c_str(), 66, "ZLIB.EXE")) << r.value;
 }
 
 TEST(ProgramPaths, UseWholeElementsWithThePlatformCut) {

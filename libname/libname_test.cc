@@ -36,7 +36,9 @@ TEST(PrepareName, TildeSlashesExtensionUpperCase) {
         {"dir.x/qvm", 'c', "DIR.X\\QVM"},
         {"q~", '.', "Q"},
         {"q~m", 'a', "QAM"},
-        {"\xe4~", 'b', "\xe4" "B"},
+        {"\xe4~", 'b',
+         "\xe4"
+         "B"},
         {"", 'c', ""},
     };
     for (const Row& r : rows) EXPECT_EQ(r.expected, prepared(r.name, r.replacement)) << r.name;

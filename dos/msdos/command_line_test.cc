@@ -11,7 +11,8 @@ namespace {
 std::vector<std::string> split(const std::string& tail) {
     static char program[] = "OBLIST";
     msdos::CommandLine line;
-    const int count = msdos::split_command_tail(tail.data(), static_cast<unsigned>(tail.size()), program, line);
+    const int count =
+        msdos::split_command_tail(tail.data(), static_cast<unsigned>(tail.size()), program, line);
     std::vector<std::string> out;
     for (int i = 1; i < count; ++i) out.emplace_back(line.arguments[i]);
     EXPECT_EQ(nullptr, line.arguments[count]);

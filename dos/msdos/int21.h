@@ -15,8 +15,7 @@ struct Registers {
 inline bool int21(Registers& r) {
     bool carry;
     __asm__ volatile("int $0x21\n\tsetc %0"
-                     : "=qm"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si),
-                       "+D"(r.di)
+                     : "=qm"(carry), "+a"(r.ax), "+b"(r.bx), "+c"(r.cx), "+d"(r.dx), "+S"(r.si), "+D"(r.di)
                      :
                      : "memory", "cc");
     return carry;

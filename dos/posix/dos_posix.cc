@@ -20,9 +20,9 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "cp437.h"
 #include "dos/dos.h"
 #include "dos/dos_match.h"
-#include "cp437.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
 
@@ -243,7 +243,8 @@ unsigned long available_memory() {
     if (!known) {
         const long pages = sysconf(_SC_AVPHYS_PAGES);
         const long size = sysconf(_SC_PAGESIZE);
-        if (pages > 0 && size > 0) bytes = static_cast<unsigned long>(pages) * static_cast<unsigned long>(size);
+        if (pages > 0 && size > 0)
+            bytes = static_cast<unsigned long>(pages) * static_cast<unsigned long>(size);
     }
     const int limits[] = {RLIMIT_AS, RLIMIT_DATA};
     for (const int which : limits) {
@@ -425,8 +426,7 @@ bool program_present(const char* path) {
     return resolve_existing(path, host, &st) && !S_ISDIR(st.st_mode);
 }
 
-StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail,
-                          int* status) {
+StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
     (void)tail;  // the host passes the arguments themselves
     HostPath host;
     struct stat st;
@@ -446,7 +446,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     posix_spawnattr_setsigmask(&attr, &none);
     posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK);
 
-    struct sigaction ignore{};
+    struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     sigemptyset(&ignore.sa_mask);
     struct sigaction old_int;

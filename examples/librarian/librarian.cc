@@ -124,8 +124,7 @@ bool archiver(const std::vector<std::string>& args, const std::string& output = 
     posix_spawn_file_actions_t actions;
     posix_spawn_file_actions_init(&actions);
     if (!output.empty()) {
-        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC,
-                                         0666);
+        posix_spawn_file_actions_addopen(&actions, 1, output.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0666);
     }
     pid_t pid;
     const int rc = posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), environ);
@@ -216,8 +215,8 @@ int run(const std::string& response_name) {
     if (!listing.empty() && !archiver({"t", library}, listing)) {
         return fail(3, "can't write the listing file " + r.listing);
     }
-    std::cout << program << ": " << r.library << (r.create ? " created, " : " updated, ")
-              << objects.size() << (objects.size() == 1 ? " module" : " modules")
+    std::cout << program << ": " << r.library << (r.create ? " created, " : " updated, ") << objects.size()
+              << (objects.size() == 1 ? " module" : " modules")
               << (r.create ? " added" : " added or replaced") << "\n";
     return 0;
 }

@@ -33,12 +33,12 @@ std::string name_fault(const std::string& name, const char* what) {
     if (name.empty()) return std::string("the ") + what + " name is missing";
     for (const char ch : name) {
         const auto c = static_cast<unsigned char>(ch);
-        if (c <= ' ' || c == 0x7F) return std::string("the ") + what + " name \"" + name +
-                                          "\" holds a blank or a control character";
+        if (c <= ' ' || c == 0x7F)
+            return std::string("the ") + what + " name \"" + name + "\" holds a blank or a control character";
         for (const char* bad = "\"*+,;<=>?[]|&"; *bad != '\0'; ++bad) {
             if (c == static_cast<unsigned char>(*bad)) {
-                return std::string("the ") + what + " name \"" + name + "\" holds '" +
-                       static_cast<char>(c) + "'";
+                return std::string("the ") + what + " name \"" + name + "\" holds '" + static_cast<char>(c) +
+                       "'";
             }
         }
     }

@@ -26,20 +26,20 @@ namespace librarian {
 enum class Dialect { ZORTECH, MICROSOFT };
 
 struct Entry {
-    bool replace;       // "-+": replace the module; "+": add it
-    std::string name;   // the object file, DOS form
+    bool replace;      // "-+": replace the module; "+": add it
+    std::string name;  // the object file, DOS form
 };
 
 struct Response {
     Dialect dialect;
-    std::string library;   // DOS form, as in the header
-    bool create;           // "/C" or the "Y" line
+    std::string library;  // DOS form, as in the header
+    bool create;          // "/C" or the "Y" line
     std::vector<Entry> entries;
-    std::string listing;   // DOS form; empty when there is none
+    std::string listing;  // DOS form; empty when there is none
 };
 
 struct ReadError {
-    int line;              // 1 for the first line
+    int line;  // 1 for the first line
     std::string message;
 };
 

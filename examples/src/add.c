@@ -1,1 +1,3 @@
-int add(int a, int b) { return a + b; }
+int add(int a, int b) {
+    return a + b;
+}

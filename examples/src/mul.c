@@ -1,1 +1,3 @@
-int mul(int a, int b) { return a * b; }
+int mul(int a, int b) {
+    return a * b;
+}

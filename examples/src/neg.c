@@ -1,1 +1,3 @@
-int neg(int a) { return -a; }
+int neg(int a) {
+    return -a;
+}

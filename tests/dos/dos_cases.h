@@ -26,12 +26,14 @@ struct DosCase {
 // 28 specs "a", which match the file A; with the four arguments before
 // them, 32 arguments.
 #define DOS_28_SPECS " a a a a a a a a a a a a a a a a a a a a a a a a a a a a"
-#define DOS_28_ENTRIES                                                         \
+#define DOS_28_ENTRIES                                                                     \
     "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n" \
     "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n"
 
 // The stand-in action "rN" ends with exit code N and stays resident, so
 // such a case comes last: the memory it keeps stays taken.
+// A table laid out by hand, one case to a row.
+// clang-format off
 inline const DosCase DOS_CASES[] = {
     // Quotes: an argument that begins with a quote runs to the next quote
     // of the same kind, blanks included; an empty pair is an empty
@@ -114,6 +116,7 @@ inline const DosCase DOS_CASES[] = {
       nullptr, "$_ZT_$.RSP", "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", true, "@ $_ZT_$.RSP", false},
      nullptr},
 };
+// clang-format on
 
 }  // namespace dos_tier
 

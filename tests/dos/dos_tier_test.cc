@@ -7,8 +7,8 @@
 // IF ERRORLEVEL ladder (C:\RC.BAT) to C:\R\<CASE>.RC.  The DOS shell
 // cannot redirect standard error, so OBLIST.COM is started through
 // ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR.
-#include <gtest/gtest.h>
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <signal.h>
 #include <spawn.h>
 #include <stdlib.h>
@@ -34,7 +34,7 @@ namespace {
 
 using e2e::Case;
 
-constexpr int SKIP = 77;                 // the CTest skip status
+constexpr int SKIP = 77;  // the CTest skip status
 constexpr int DOSBOX_TIMEOUT_SECONDS = 120;
 
 std::string upper(std::string s) {
@@ -120,8 +120,8 @@ void make_dos_librarian(const std::string& standin, const std::string& path, con
         // FFFFh paragraphs beyond the image, more memory than there is
         // (load and execute fails with error 8).
         std::string image(64, '\0');
-        const unsigned char header[] = {'M', 'Z', 0x40, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF, 0xFF, 0xFF,
-                                        0, 0, 0, 1, 0, 0, 0, 0, 0, 0, 0x1C, 0};
+        const unsigned char header[] = {'M',  'Z', 0x40, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF, 0xFF,
+                                        0xFF, 0,   0,    0, 1, 0, 0, 0, 0, 0, 0,    0x1C, 0};
         for (std::size_t i = 0; i < sizeof header; ++i) image[i] = static_cast<char>(header[i]);
         image[32] = '\xCD';  // int 20h, should it ever run
         image[33] = '\x20';
@@ -147,7 +147,8 @@ void make_dos_librarian(const std::string& standin, const std::string& path, con
 
 std::string status_ladder() {
     std::string bat = "@ECHO OFF\r\n";
-    for (int n = 255; n >= 1; --n) bat += "IF ERRORLEVEL " + std::to_string(n) + " GOTO S" + std::to_string(n) + "\r\n";
+    for (int n = 255; n >= 1; --n)
+        bat += "IF ERRORLEVEL " + std::to_string(n) + " GOTO S" + std::to_string(n) + "\r\n";
     bat += "ECHO 0 >C:\\R\\%1.RC\r\nGOTO END\r\n";
     for (int n = 255; n >= 1; --n) {
         bat += ":S" + std::to_string(n) + "\r\nECHO " + std::to_string(n) + " >C:\\R\\%1.RC\r\nGOTO END\r\n";
@@ -166,8 +167,10 @@ std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
     const std::string conf = scratch + "/dosbox.conf";
     e2e::write_file(conf,
                     "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=max\n"
-                    "[mixer]\nnosound=true\n[autoexec]\nmount c \"" + scratch + "/C\"\nc:\n"
-                    "call RUN.BAT\nexit\n");
+                    "[mixer]\nnosound=true\n[autoexec]\nmount c \"" +
+                        scratch +
+                        "/C\"\nc:\n"
+                        "call RUN.BAT\nexit\n");
     std::vector<std::string> env_text;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
@@ -241,7 +244,8 @@ DosBoxRun prepare_and_run() {
         });
         const std::string root = dos_root(s.c);
         bat += "CD " + root + "\r\n";
-        bat += "SET PATH=" + (s.c.path != nullptr ? batch_text(e2e::expand_root(s.c.path, root)) : "") + "\r\n";
+        bat +=
+            "SET PATH=" + (s.c.path != nullptr ? batch_text(e2e::expand_root(s.c.path, root)) : "") + "\r\n";
         bat += "SET LIB=" + (s.c.lib != nullptr ? batch_text(e2e::expand_root(s.c.lib, root)) : "") + "\r\n";
         const std::string results = std::string("C:\\R\\") + s.c.name;
         bat += "C:\\ERRCAP.COM ";
@@ -284,7 +288,8 @@ std::string entry_path(const std::string& dir, const std::string& name) {
 std::vector<std::string> expected_listing(const Case& c) {
     std::vector<std::string> names;
     for (const e2e::Entry& e : e2e::parse_fixture(c.files)) {
-        for (std::string::size_type at = e.name.find('/'); at != std::string::npos; at = e.name.find('/', at + 1)) {
+        for (std::string::size_type at = e.name.find('/'); at != std::string::npos;
+             at = e.name.find('/', at + 1)) {
             names.push_back(upper(e.name.substr(0, at + 1)));
         }
         names.push_back(upper(e.name) + (e.directory ? "/" : ""));
@@ -317,7 +322,9 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     EXPECT_EQ(c.status, std::strtol(e2e::read_file(results + ".RC").c_str(), nullptr, 10));
     const std::string out = e2e::crlf(e2e::expand_root(c.out, root));
     const std::string actual_out = e2e::read_file(results + ".OUT");
-    EXPECT_TRUE(e2e::matches_with_figures(out, actual_out)) << "expected:\n" << out << "actual:\n" << actual_out;
+    EXPECT_TRUE(e2e::matches_with_figures(out, actual_out)) << "expected:\n"
+                                                            << out << "actual:\n"
+                                                            << actual_out;
 
     // The free-memory figure: paragraphs times 16, at most FFFFh of them;
     // in DOSBox's 640 KB some hundreds of KB remain with OBLIST.COM loaded.
@@ -344,7 +351,8 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     if (c.rsp_name != nullptr && c.kept && c.rsp != nullptr) {
         const std::string expected = e2e::crlf(e2e::expand_root(c.rsp, root));
         const std::string actual = e2e::read_file(entry_path(dir, c.rsp_name));
-        EXPECT_EQ(c.ordered ? expected : e2e::sort_entries(expected), c.ordered ? actual : e2e::sort_entries(actual));
+        EXPECT_EQ(c.ordered ? expected : e2e::sort_entries(expected),
+                  c.ordered ? actual : e2e::sort_entries(actual));
     }
 
     const std::string tail_file = entry_path(dir, "TAIL.BIN");
@@ -354,7 +362,8 @@ TEST_P(DosCaseTest, MatchesTheTable) {
         EXPECT_EQ(std::string(1, static_cast<char>(tail.size())) + tail + "\r", e2e::read_file(tail_file));
         if (c.rsp != nullptr) {
             const std::string expected = e2e::crlf(e2e::expand_root(c.rsp, root));
-            EXPECT_EQ(e2e::sort_entries(expected), e2e::sort_entries(e2e::read_file(entry_path(dir, "SEEN.RSP"))));
+            EXPECT_EQ(e2e::sort_entries(expected),
+                      e2e::sort_entries(e2e::read_file(entry_path(dir, "SEEN.RSP"))));
         }
     } else {
         EXPECT_FALSE(e2e::exists(tail_file)) << "a librarian ran";

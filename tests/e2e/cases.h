@@ -13,26 +13,26 @@ namespace e2e {
 enum Tiers : unsigned { POSIX = 1, DOS = 2, BOTH = POSIX | DOS };
 
 struct Case {
-    const char* name;       // at most 8 characters
-    unsigned tiers;         // where the case holds
-    const char* files;      // the fixture (see parse_fixture)
-    const char* path;       // PATH, nullptr when unset
-    const char* lib;        // LIB, nullptr when unset
-    const char* args[10];   // arguments after the program's name
-    int status;             // exit status
-    const char* out;        // standard output
-    const char* err;        // standard error after the banner; nullptr: nothing
-    const char* rsp_name;   // the response file, nullptr when none was written
-    const char* rsp;        // its content (nullptr: not compared)
-    bool kept;              // whether the response file remains
-    const char* tail;       // the librarian's arguments, nullptr: it did not run
-    bool ordered;           // entries compared in order (else as a set)
+    const char* name;      // at most 8 characters
+    unsigned tiers;        // where the case holds
+    const char* files;     // the fixture (see parse_fixture)
+    const char* path;      // PATH, nullptr when unset
+    const char* lib;       // LIB, nullptr when unset
+    const char* args[10];  // arguments after the program's name
+    int status;            // exit status
+    const char* out;       // standard output
+    const char* err;       // standard error after the banner; nullptr: nothing
+    const char* rsp_name;  // the response file, nullptr when none was written
+    const char* rsp;       // its content (nullptr: not compared)
+    bool kept;             // whether the response file remains
+    const char* tail;      // the librarian's arguments, nullptr: it did not run
+    bool ordered;          // entries compared in order (else as a set)
 };
 
 #define HINT "        Type OBLIST ? for help\n"
 #define ERR_PREFIX "OBLIST: Error - "
 #define WARN_LIB "OBLIST: Warning - using current directory for library\n"
-#define WARN_FALLBACK                                                  \
+#define WARN_FALLBACK                                                    \
     "OBLIST: Warning - \"ZT\" option specified, ZLIB/ZORLIB not found\n" \
     "        Will try to use LIB instead\n"
 #define WRITTEN_ZT "OBLIST: $_ZT_$.RSP written\n"
@@ -48,6 +48,8 @@ struct Case {
 // A help run: standard error holds the help screen and no banner.
 #define HELP_SCREEN "@HELP"
 
+// A table laid out by hand, one case to a row.
+// clang-format off
 inline const Case CASES[] = {
     // The command line and the error precedence.
     {"NOARGS", BOTH, "", nullptr, nullptr, {}, 255, ERR_PREFIX "Too few arguments\n" HINT, nullptr,
@@ -230,6 +232,7 @@ inline const Case CASES[] = {
      {"qvm", "zt", "c", "y"}, 2, WRITTEN_ZT FREE_FOR("ZLIB.EXE"), nullptr, ZT,
      "%ROOT%/L\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", false, TAIL_ZT, false},
 };
+// clang-format on
 
 }  // namespace e2e
 

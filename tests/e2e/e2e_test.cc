@@ -47,9 +47,9 @@ std::vector<std::string> expected_listing(const Case& c) {
     }
     if (c.rsp_name != nullptr) {
         const std::string rsp = upper(c.rsp_name);
-        names.erase(std::remove_if(names.begin(), names.end(),
-                                   [&](const std::string& n) { return upper(n) == rsp; }),
-                    names.end());
+        names.erase(
+            std::remove_if(names.begin(), names.end(), [&](const std::string& n) { return upper(n) == rsp; }),
+            names.end());
         if (c.kept) names.push_back(c.rsp_name);
     }
     std::sort(names.begin(), names.end());
@@ -98,7 +98,8 @@ TEST_P(PosixCase, MatchesTheTable) {
         if (c.rsp != nullptr) {
             const std::string expected = crlf(expand_root(c.rsp, dir));
             const std::string actual = read_file(path);
-            EXPECT_EQ(c.ordered ? expected : sort_entries(expected), c.ordered ? actual : sort_entries(actual));
+            EXPECT_EQ(c.ordered ? expected : sort_entries(expected),
+                      c.ordered ? actual : sort_entries(actual));
         }
     }
 

@@ -42,7 +42,7 @@ std::vector<std::string> listing(const std::string& dir);
 // the response file, exits N), "sleepN", "noexec" (not executable) or
 // "junk" (executable, but not a program).
 struct Entry {
-    std::string name;     // relative path, '/' separators
+    std::string name;  // relative path, '/' separators
     bool directory = false;
     bool read_only = false;
     std::string librarian;  // the action, empty when not a librarian
@@ -56,8 +56,7 @@ void make_fixture(const std::string& dir, const std::string& files,
 
 // A librarian for this host: a copy of the stand-in program configured for
 // the action.
-void make_host_librarian(const std::string& standin, const std::string& path,
-                         const std::string& action);
+void make_host_librarian(const std::string& standin, const std::string& path, const std::string& action);
 
 struct Run {
     int status = -1;  // exit status, or 256 + signal
@@ -66,8 +65,8 @@ struct Run {
 };
 
 // Runs `program` with `args` in `dir`, with an environment of exactly `env`.
-Run run_program(const std::string& program, const std::vector<std::string>& args,
-                const std::string& dir, const std::map<std::string, std::string>& env);
+Run run_program(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
+                const std::map<std::string, std::string>& env);
 
 // What the program writes to standard error: the banner that opens every
 // run but a help run, and the help screen (CR LF line breaks, code page

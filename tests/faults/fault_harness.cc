@@ -200,16 +200,16 @@ Result Scene::run(const std::vector<std::string>& args, const RunOptions& option
     auto stream_fd = [&](Stream s, Pipe& captured) -> int {
         int p[2];
         switch (s) {
-            case Stream::CAPTURED:
-                if (pipe2(p, O_CLOEXEC) != 0) fail("pipe");
-                captured = Pipe{p[0], p[1]};
-                return p[1];
-            case Stream::DEV_FULL: return open_or_fail("/dev/full", O_WRONLY);
-            case Stream::BROKEN_PIPE:
-                if (pipe2(p, O_CLOEXEC) != 0) fail("pipe");
-                close(p[0]);
-                return p[1];
-            case Stream::CLOSED: return -1;
+        case Stream::CAPTURED:
+            if (pipe2(p, O_CLOEXEC) != 0) fail("pipe");
+            captured = Pipe{p[0], p[1]};
+            return p[1];
+        case Stream::DEV_FULL: return open_or_fail("/dev/full", O_WRONLY);
+        case Stream::BROKEN_PIPE:
+            if (pipe2(p, O_CLOEXEC) != 0) fail("pipe");
+            close(p[0]);
+            return p[1];
+        case Stream::CLOSED: return -1;
         }
         return -1;
     };
@@ -223,18 +223,12 @@ Result Scene::run(const std::vector<std::string>& args, const RunOptions& option
     if (pid == 0) {
         if (options.own_process_group) setpgid(0, 0);
         if (chdir(work_.c_str()) != 0) _exit(126);
-        if (options.stdin_closed)
-            close(0);
-        else
-            dup2(in_fd, 0);
-        if (out_fd >= 0)
-            dup2(out_fd, 1);
-        else
-            close(1);
-        if (err_fd >= 0)
-            dup2(err_fd, 2);
-        else
-            close(2);
+        if (options.stdin_closed) close(0);
+        else dup2(in_fd, 0);
+        if (out_fd >= 0) dup2(out_fd, 1);
+        else close(1);
+        if (err_fd >= 0) dup2(err_fd, 2);
+        else close(2);
         struct rlimit no_core {
             0, 0
         };
@@ -264,12 +258,9 @@ Result Scene::run(const std::vector<std::string>& args, const RunOptions& option
         char buf[65536];
         for (;;) {
             const ssize_t n = read(fd, buf, sizeof buf);
-            if (n > 0)
-                into->append(buf, static_cast<size_t>(n));
-            else if (n < 0 && errno == EINTR)
-                continue;
-            else
-                break;
+            if (n > 0) into->append(buf, static_cast<size_t>(n));
+            else if (n < 0 && errno == EINTR) continue;
+            else break;
         }
         close(fd);
     };

@@ -594,10 +594,10 @@ TEST(HugeInput, ADirectoryOfAHundredThousandOddNames) {
     for (int i = 0; i < 100000; ++i) {
         std::string name;
         switch (i % 4) {
-            case 0: name = "F" + std::to_string(i) + ".OBJ"; break;
-            case 1: name = std::string(odd[i % 11]) + std::to_string(i) + ".obj"; break;
-            case 2: name = "NOEXT" + std::string(odd[(i / 4) % 11]) + std::to_string(i); break;
-            default: name = "X" + std::to_string(i) + ".TXT"; break;
+        case 0: name = "F" + std::to_string(i) + ".OBJ"; break;
+        case 1: name = std::string(odd[i % 11]) + std::to_string(i) + ".obj"; break;
+        case 2: name = "NOEXT" + std::string(odd[(i / 4) % 11]) + std::to_string(i); break;
+        default: name = "X" + std::to_string(i) + ".TXT"; break;
         }
         const int fd = open(scene.in_work(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << i;

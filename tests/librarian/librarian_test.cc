@@ -38,8 +38,8 @@ std::string sorted_lines(const std::string& text) {
 }
 
 // An archive of the given members, each holding `tag`.
-void make_archive(const std::string& dir, const std::string& library,
-                  const std::vector<std::string>& members, const std::string& tag) {
+void make_archive(const std::string& dir, const std::string& library, const std::vector<std::string>& members,
+                  const std::string& tag) {
     const std::string stage = dir + "/.stage";
     mkdir(stage.c_str(), 0755);
     std::vector<std::string> args{"rcs", dir + "/" + library};
@@ -53,21 +53,23 @@ void make_archive(const std::string& dir, const std::string& library,
 
 struct Case {
     const char* name;
-    const char* files;         // object files (each holds "new"), see e2e::parse_fixture
-    const char* library;       // an archive made beforehand ("NAME:A.OBJ,B.OBJ"), or ""
+    const char* files;    // object files (each holds "new"), see e2e::parse_fixture
+    const char* library;  // an archive made beforehand ("NAME:A.OBJ,B.OBJ"), or ""
     bool read_only_library;
-    const char* rsp_name;      // the response file on disk, nullptr: none
-    const char* rsp;           // its text
+    const char* rsp_name;  // the response file on disk, nullptr: none
+    const char* rsp;       // its text
     std::vector<std::string> args;
     std::map<std::string, std::string> env;  // added to PATH
     int status;
-    const char* says;          // part of standard error ("" when it must be empty)
-    const char* archive;       // the library on disk afterwards, host path
-    const char* members;       // `ar t` afterwards; nullptr: unchanged bytes
-    const char* contents;      // "A.OBJ=new B.OBJ=old": what the members hold
-    const char* listing;       // the listing file, host path, or nullptr
+    const char* says;      // part of standard error ("" when it must be empty)
+    const char* archive;   // the library on disk afterwards, host path
+    const char* members;   // `ar t` afterwards; nullptr: unchanged bytes
+    const char* contents;  // "A.OBJ=new B.OBJ=old": what the members hold
+    const char* listing;   // the listing file, host path, or nullptr
 };
 
+// A table laid out by hand, one case to a row.
+// clang-format off
 const Case CASES[] = {
     {"zt_new", "A.OBJ B.OBJ", "", false, "$_ZT_$.RSP",
      "QVMZTC.LIB/B/C\r\n+A.OBJ &\r\n+B.OBJ &\r\n\r\nQVMZTC.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0, "",
@@ -128,8 +130,11 @@ const Case CASES[] = {
      "Q.LIB/B\r\n-+A.OBJ &\r\n\r\n;\r\n", {"@", "$_ZT_$.RSP"}, {{"AR", "no-such-archiver"}}, 3,
      "can't run no-such-archiver", "Q.LIB", nullptr, nullptr, nullptr},
 };
+// clang-format on
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Librarian : public ::testing::TestWithParam<Case> {};
 
@@ -179,8 +184,7 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
             if (end == std::string::npos) end = contents.size();
             const std::string pair = contents.substr(at, end - at);
             const std::string member = pair.substr(0, pair.find('='));
-            EXPECT_EQ(pair.substr(pair.find('=') + 1) + "\n", run_ar(dir, {"p", archive, member}))
-                << member;
+            EXPECT_EQ(pair.substr(pair.find('=') + 1) + "\n", run_ar(dir, {"p", archive, member})) << member;
             at = end + 1;
         }
         if (c.listing != nullptr) {
@@ -210,7 +214,9 @@ const Whole WHOLE[] = {
     {"ms", "LIB.EXE", {"demo~", "ms", "x", "y"}, 0, "DEMOX.LIB"},
 };
 
-void PrintTo(const Whole& w, std::ostream* os) { *os << w.name; }
+void PrintTo(const Whole& w, std::ostream* os) {
+    *os << w.name;
+}
 
 class UnderOblist : public ::testing::TestWithParam<Whole> {};
 

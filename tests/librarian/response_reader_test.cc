@@ -14,7 +14,8 @@ using librarian::Dialect;
 // Entries written "+A.OBJ -+B.OBJ".
 std::string entries_of(const librarian::Response& r) {
     std::string s;
-    for (const auto& e : r.entries) s += (s.empty() ? "" : " ") + std::string(e.replace ? "-+" : "+") + e.name;
+    for (const auto& e : r.entries)
+        s += (s.empty() ? "" : " ") + std::string(e.replace ? "-+" : "+") + e.name;
     return s;
 }
 
@@ -39,18 +40,19 @@ const Good GOOD[] = {
      Dialect::MICROSOFT, "QVMMSL.LIB", false, "-+A.OBJ -+B.OBJ -+C.OBJ", "QVMMSL.LST"},
     {"no_entries", "QVMZTC.LIB/B/C\r\n\r\nQVMZTC.LST;\r\n", Dialect::ZORTECH, "QVMZTC.LIB", true, "",
      "QVMZTC.LST"},
-    {"ms_no_entries", "Q.LIB /NOI\r\nY\r\n\r\nQ.LST;\r\n", Dialect::MICROSOFT, "Q.LIB", true, "",
-     "Q.LST"},
-    {"odd_names", "Q.LIB/B/C\r\n+$_ZT_$.RSP &\r\n+. &\r\n+.. &\r\n\r\nQ.LST;\r\n", Dialect::ZORTECH,
-     "Q.LIB", true, "+$_ZT_$.RSP +. +..", "Q.LST"},
-    {"typed_by_hand", "lib/x.lib /noi\ny\n+a.obj &\n-+b.obj &\n\n;", Dialect::MICROSOFT,
-     "lib/x.lib", true, "+a.obj -+b.obj", ""},
+    {"ms_no_entries", "Q.LIB /NOI\r\nY\r\n\r\nQ.LST;\r\n", Dialect::MICROSOFT, "Q.LIB", true, "", "Q.LST"},
+    {"odd_names", "Q.LIB/B/C\r\n+$_ZT_$.RSP &\r\n+. &\r\n+.. &\r\n\r\nQ.LST;\r\n", Dialect::ZORTECH, "Q.LIB",
+     true, "+$_ZT_$.RSP +. +..", "Q.LST"},
+    {"typed_by_hand", "lib/x.lib /noi\ny\n+a.obj &\n-+b.obj &\n\n;", Dialect::MICROSOFT, "lib/x.lib", true,
+     "+a.obj -+b.obj", ""},
     {"lower_switches", "x.lib/b/c\r\n\r\nx.lst;", Dialect::ZORTECH, "x.lib", true, "", "x.lst"},
-    {"ctrl_z_ends", "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n\x1A garbage", Dialect::ZORTECH, "Q.LIB",
-     false, "-+A.OBJ", "Q.LST"},
+    {"ctrl_z_ends", "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n\x1A garbage", Dialect::ZORTECH, "Q.LIB", false,
+     "-+A.OBJ", "Q.LST"},
 };
 
-void PrintTo(const Good& g, std::ostream* os) { *os << g.name; }
+void PrintTo(const Good& g, std::ostream* os) {
+    *os << g.name;
+}
 
 class ReadsGood : public ::testing::TestWithParam<Good> {};
 
@@ -102,7 +104,9 @@ const Bad BAD[] = {
     {"empty_line_after_listing", "Q.LIB/B/C\r\n\r\nQ.LST;\r\n\r\n", 4, "nothing may follow"},
 };
 
-void PrintTo(const Bad& b, std::ostream* os) { *os << b.name; }
+void PrintTo(const Bad& b, std::ostream* os) {
+    *os << b.name;
+}
 
 class RejectsBad : public ::testing::TestWithParam<Bad> {};
 

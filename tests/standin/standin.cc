@@ -11,6 +11,7 @@
 // Records, in the current directory:
 //   LIBRARIAN.LOG  argument 0, then the other arguments joined by blanks
 //   LIBRARIAN.RSP  a copy of the file named by argument 2, when it exists
+#include <unistd.h>
 #include <csignal>
 #include <cstdio>
 #include <cstdlib>
@@ -18,7 +19,6 @@
 #include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 
 namespace {
 

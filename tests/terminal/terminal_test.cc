@@ -235,7 +235,9 @@ const Case CASES[] = {
     {"only_stdout_terminal", {{"LANG", "C.UTF-8"}}, Stream::TERMINAL, Stream::PIPE, false},
 };
 
-void PrintTo(const Case& c, std::ostream* os) { *os << c.name; }
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
 
 class Rendering : public ::testing::TestWithParam<Case> {};
 
