@@ -1,7 +1,11 @@
-# Static analysis of the program's own sources: clang-tidy (checks in
-# .clang-tidy) for the POSIX and the DOS build, and cppcheck.
+# The format check, then static analysis of the program's own sources:
+# clang-tidy (checks in .clang-tidy) for the POSIX and the DOS build, and
+# cppcheck.
 set -euo pipefail
 jobs=$(nproc)
+
+echo "clang-format"
+git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 cmake -S . -B build-analysis -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake -S . -B build-analysis-dos --toolchain cmake/msdos.cmake -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
