@@ -109,11 +109,14 @@ void remove_tree(const std::string& path) {
     if (S_ISDIR(st.st_mode)) {
         chmod(path.c_str(), 0755);
         if (DIR* d = opendir(path.c_str())) {
-            while (dirent* e = readdir(d)) {
-                if (strcmp(e->d_name, ".") == 0 || strcmp(e->d_name, "..") == 0) continue;
-                remove_tree(path + "/" + e->d_name);
+            // The names first: removing entries while reading the directory
+            // could skip some.
+            std::vector<std::string> names;
+            while (const dirent* e = readdir(d)) {
+                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
             }
             closedir(d);
+            for (const std::string& n : names) remove_tree(path + "/" + n);
         }
         rmdir(path.c_str());
     } else {

@@ -31,25 +31,6 @@ std::string make_dir(const std::string& path) {
     return path;
 }
 
-void remove_tree(const std::string& path) {
-    struct stat st;
-    if (lstat(path.c_str(), &st) != 0) return;
-    if (S_ISDIR(st.st_mode)) {
-        chmod(path.c_str(), 0755);
-        if (DIR* d = opendir(path.c_str())) {
-            std::vector<std::string> names;
-            while (const dirent* e = readdir(d)) {
-                if (strcmp(e->d_name, ".") != 0 && strcmp(e->d_name, "..") != 0) names.push_back(e->d_name);
-            }
-            closedir(d);
-            for (const std::string& n : names) remove_tree(path + "/" + n);
-        }
-        rmdir(path.c_str());
-    } else {
-        unlink(path.c_str());
-    }
-}
-
 void walk(const std::string& dir, const std::string& rel, Snapshot& out) {
     DIR* d = opendir(dir.c_str());
     if (d == nullptr) {
@@ -101,44 +82,6 @@ double now() {
 
 }  // namespace
 
-std::string crlf(const std::string& text) {
-    std::string out;
-    for (char c : text) {
-        if (c == '\n') out += '\r';
-        out += c;
-    }
-    return out;
-}
-
-std::string banner() {
-    return e2e::expected_banner();
-}
-
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
-
-void write_file(const std::string& path, const std::string& content, unsigned mode) {
-    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
-    if (fd < 0) fail("create " + path);
-    size_t done = 0;
-    while (done < content.size()) {
-        const ssize_t n = write(fd, content.data() + done, content.size() - done);
-        if (n <= 0) fail("write " + path);
-        done += static_cast<size_t>(n);
-    }
-    close(fd);
-    if (chmod(path.c_str(), mode) != 0) fail("chmod " + path);
-}
-
-bool exists(const std::string& path) {
-    struct stat st;
-    return lstat(path.c_str(), &st) == 0;
-}
-
 Scene::Scene() {
     const char* tmp = getenv("TMPDIR");
     std::string pattern =
@@ -163,7 +106,7 @@ Scene::Scene() {
 }
 
 Scene::~Scene() {
-    remove_tree(base_);
+    e2e::remove_tree(base_);
 }
 
 void Scene::librarian(const std::string& path, const std::string& body, unsigned mode) const {

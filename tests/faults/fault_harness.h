@@ -11,17 +11,20 @@
 #include <string>
 #include <vector>
 
+#include "tests/e2e/harness.h"
+
 namespace faults {
 
-// "\n" written as CR LF, the program's line break.
-std::string crlf(const std::string& text);
+// The file helpers of the end-to-end harness.
+using e2e::crlf;
+using e2e::exists;  // without following a final link
+using e2e::read_file;
+using e2e::write_file;
 
 // The two banner lines that open every run except a help run.
-std::string banner();
-
-std::string read_file(const std::string& path);
-void write_file(const std::string& path, const std::string& content, unsigned mode = 0644);
-bool exists(const std::string& path);  // without following a final link
+inline std::string banner() {
+    return e2e::expected_banner();
+}
 
 // How a standard stream of the program is set up.
 enum class Stream {
