@@ -213,6 +213,35 @@ void make_host_librarian(const std::string& standin, const std::string& path, co
     write_file(path, read_file(standin) + "\nSTANDIN " + config + "\n", action == "noexec" ? 0644 : 0755);
 }
 
+bool read_both(int out_fd, int err_fd, std::string& out, std::string& err, int timeout_ms) {
+    pollfd fds[2] = {{out_fd, POLLIN, 0}, {err_fd, POLLIN, 0}};
+    std::string* sinks[2] = {&out, &err};
+    int open_count = 2;
+    bool in_time = true;
+    while (open_count > 0) {
+        if (poll(fds, 2, timeout_ms) <= 0) {
+            in_time = false;
+            break;
+        }
+        for (int i = 0; i < 2; ++i) {
+            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
+            char buf[65536];
+            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
+            if (n > 0) {
+                sinks[i]->append(buf, static_cast<size_t>(n));
+            } else if (n == 0 || errno != EINTR) {
+                close(fds[i].fd);
+                fds[i].fd = -1;
+                --open_count;
+            }
+        }
+    }
+    for (pollfd& f : fds) {
+        if (f.fd >= 0) close(f.fd);
+    }
+    return in_time;
+}
+
 Run run_program(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
                 const std::map<std::string, std::string>& env) {
     int out_pipe[2], err_pipe[2];
@@ -242,30 +271,7 @@ Run run_program(const std::string& program, const std::vector<std::string>& args
     close(out_pipe[1]);
     close(err_pipe[1]);
     Run run;
-    pollfd fds[2] = {{out_pipe[0], POLLIN, 0}, {err_pipe[0], POLLIN, 0}};
-    std::string* sinks[2] = {&run.out, &run.err};
-    int open_count = 2;
-    while (open_count > 0) {
-        if (poll(fds, 2, 60000) <= 0) {
-            kill(pid, SIGKILL);
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buf[65536];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                sinks[i]->append(buf, static_cast<size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
-            }
-        }
-    }
-    for (pollfd& f : fds) {
-        if (f.fd >= 0) close(f.fd);
-    }
+    if (!read_both(out_pipe[0], err_pipe[0], run.out, run.err, 60000)) kill(pid, SIGKILL);
     int w = 0;
     while (waitpid(pid, &w, 0) < 0 && errno == EINTR) {
     }

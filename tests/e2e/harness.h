@@ -64,6 +64,12 @@ struct Run {
     std::string err;
 };
 
+// Reads two descriptors until both reach their end (a terminal's master
+// ends in an error once the last writer has gone), appending to `out` and
+// `err`, then closes them.  False when `timeout_ms` passed with nothing to
+// read.
+bool read_both(int out_fd, int err_fd, std::string& out, std::string& err, int timeout_ms);
+
 // Runs `program` with `args` in `dir`, with an environment of exactly `env`.
 Run run_program(const std::string& program, const std::vector<std::string>& args, const std::string& dir,
                 const std::map<std::string, std::string>& env);

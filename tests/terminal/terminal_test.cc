@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "dos/posix/cp437.h"
+#include "tests/e2e/harness.h"
 
 namespace {
 
@@ -163,29 +164,8 @@ Output run(const std::vector<std::string>& args, Stream out_kind, Stream err_kin
     close(out.write_end);
     close(err.write_end);
     // A terminal's master reads EIO once the last writer has gone.
-    pollfd fds[2] = {{out.read_end, POLLIN, 0}, {err.read_end, POLLIN, 0}};
-    std::string* into[2] = {&result.out, &result.err};
-    int open_count = 2;
-    while (open_count > 0) {
-        if (poll(fds, 2, 10000) <= 0) {
-            ADD_FAILURE() << "no output for 10 s";
-            break;
-        }
-        for (int i = 0; i < 2; ++i) {
-            if (fds[i].fd < 0 || fds[i].revents == 0) continue;
-            char buf[4096];
-            const ssize_t n = read(fds[i].fd, buf, sizeof buf);
-            if (n > 0) {
-                into[i]->append(buf, static_cast<size_t>(n));
-            } else if (n == 0 || errno != EINTR) {
-                close(fds[i].fd);
-                fds[i].fd = -1;
-                --open_count;
-            }
-        }
-    }
-    for (auto& f : fds) {
-        if (f.fd >= 0) close(f.fd);
+    if (!e2e::read_both(out.read_end, err.read_end, result.out, result.err, 10000)) {
+        ADD_FAILURE() << "no output for 10 s";
     }
     int w = 0;
     waitpid(pid, &w, 0);
