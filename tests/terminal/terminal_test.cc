@@ -5,7 +5,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <iconv.h>
-#include <poll.h>
 #include <stdlib.h>
 #include <sys/wait.h>
 #include <termios.h>
