@@ -6,10 +6,6 @@ using msdos::int21;
 using msdos::offset_of;
 using msdos::Registers;
 
-// Load and execute (4B00h), in dos/msdos/runtime.cc: 0 when the child ran,
-// else the DOS error code.
-extern "C" unsigned short msdos_exec(const char* path, void* parameter_block);
-
 namespace dos {
 namespace {
 
@@ -51,14 +47,6 @@ unsigned short own_block_paragraphs() {
         : "memory");
     return size;
 }
-
-// The parameter block of load and execute.
-struct ExecBlock {
-    unsigned short environment;  // 0: a copy of the program's environment
-    unsigned short tail_offset, tail_segment;
-    unsigned short fcb1_offset, fcb1_segment;
-    unsigned short fcb2_offset, fcb2_segment;
-};
 
 // An unopened file control block.
 struct Fcb {
@@ -198,7 +186,8 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     Fcb fcb2{};
     const unsigned short text = offset_of(tail.text);
     parse_into(parse_into(text, fcb1), fcb2);
-    ExecBlock block{0, offset_of(&tail), segment, offset_of(&fcb1), segment, offset_of(&fcb2), segment};
+    msdos::ExecBlock block{0,       offset_of(&tail), segment, offset_of(&fcb1),
+                           segment, offset_of(&fcb2), segment};
     const unsigned short error = msdos_exec(path, &block);
     if (error == ERROR_FILE_NOT_FOUND) return StartResult::NOT_FOUND;
     if (error != 0) return StartResult::REFUSED;

@@ -33,6 +33,43 @@ inline unsigned short own_segment() {
     return s;
 }
 
+// The parameter block of load and execute (4B00h).
+struct ExecBlock {
+    unsigned short environment;  // 0: a copy of the program's environment
+    unsigned short tail_offset, tail_segment;
+    unsigned short fcb1_offset, fcb1_segment;
+    unsigned short fcb2_offset, fcb2_segment;
+};
+
+}  // namespace msdos
+
+// Load and execute (4B00h), in dos/msdos/runtime.cc: 0 when the child ran,
+// else the DOS error code.
+extern "C" unsigned short msdos_exec(const char* path, void* parameter_block);
+
+namespace msdos {
+
+// The first instructions of a .COM program, calling `entry` (an extern "C"
+// function that does not return).  The generated code addresses the stack
+// through ESP, whose upper half DOS does not promise to clear, so that
+// comes first; then bss is cleared.
+#define OBLIST_MSDOS_START(entry)              \
+    __asm__(                                   \
+        ".section .startup,\"ax\",@progbits\n" \
+        ".globl _start\n"                      \
+        "_start:\n"                            \
+        "    movzwl %sp, %esp\n"               \
+        "    xorl %ebp, %ebp\n"                \
+        "    cld\n"                            \
+        "    movw $__bss_start, %di\n"         \
+        "    movw $__bss_end, %cx\n"           \
+        "    subw %di, %cx\n"                  \
+        "    xorb %al, %al\n"                  \
+        "    rep stosb\n"                      \
+        "    calll " #entry                    \
+        "\n"                                   \
+        ".text\n")
+
 // The copy of the environment block that the start-up made: entries
 // "NAME=value", each zero-terminated, then an empty entry.
 const char* environment_block();

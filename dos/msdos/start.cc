@@ -8,23 +8,7 @@
 #include "dos/msdos/command_line.h"
 #include "dos/msdos/int21.h"
 
-// The first instructions of the program.  The generated code addresses the
-// stack through ESP, whose upper half DOS does not promise to clear, so
-// that comes first; then bss is cleared and the C++ start-up runs.
-__asm__(
-    ".section .startup,\"ax\",@progbits\n"
-    ".globl _start\n"
-    "_start:\n"
-    "    movzwl %sp, %esp\n"
-    "    xorl %ebp, %ebp\n"
-    "    cld\n"
-    "    movw $__bss_start, %di\n"
-    "    movw $__bss_end, %cx\n"
-    "    subw %di, %cx\n"
-    "    xorb %al, %al\n"
-    "    rep stosb\n"
-    "    calll msdos_start_up\n"
-    ".text\n");
+OBLIST_MSDOS_START(msdos_start_up);
 
 // The driver's entry point (driver/main.cc).  In a freestanding build it
 // is an ordinary function, called here like any other.

@@ -9,35 +9,14 @@
 // the program's exit code, or 255 when it could not be started.
 #include "dos/msdos/int21.h"
 
-__asm__(
-    ".section .startup,\"ax\",@progbits\n"
-    ".globl _start\n"
-    "_start:\n"
-    "    movzwl %sp, %esp\n"
-    "    xorl %ebp, %ebp\n"
-    "    cld\n"
-    "    movw $__bss_start, %di\n"
-    "    movw $__bss_end, %cx\n"
-    "    subw %di, %cx\n"
-    "    xorb %al, %al\n"
-    "    rep stosb\n"
-    "    calll errcap_main\n"
-    ".text\n");
-
-extern "C" unsigned short msdos_exec(const char* path, void* parameter_block);
+OBLIST_MSDOS_START(errcap_main);
 
 namespace {
 
+using msdos::ExecBlock;
 using msdos::int21;
 using msdos::offset_of;
 using msdos::Registers;
-
-struct ExecBlock {
-    unsigned short environment;
-    unsigned short tail_offset, tail_segment;
-    unsigned short fcb1_offset, fcb1_segment;
-    unsigned short fcb2_offset, fcb2_segment;
-};
 
 char file[80];
 char program[80];
