@@ -5,23 +5,12 @@
 __asm__(
     ".text\n"
 
-    // void* memcpy(void* dst, const void* src, size_t n)
-    ".globl memcpy\n"
-    "memcpy:\n"
-    "    pushl %esi\n"
-    "    pushl %edi\n"
-    "    movl 12(%esp), %edi\n"
-    "    movl 16(%esp), %esi\n"
-    "    movl 20(%esp), %ecx\n"
-    "    movl %edi, %eax\n"
-    "    rep movsb\n"
-    "    popl %edi\n"
-    "    popl %esi\n"
-    "    retl\n"
-
-    // void* memmove(void* dst, const void* src, size_t n)
+    // void* memmove(void* dst, const void* src, size_t n), which serves
+    // as memcpy too
     ".globl memmove\n"
+    ".globl memcpy\n"
     "memmove:\n"
+    "memcpy:\n"
     "    pushl %esi\n"
     "    pushl %edi\n"
     "    movl 12(%esp), %edi\n"
