@@ -58,38 +58,30 @@ std::string dosbox_program() {
     return "";
 }
 
-// One case as the DOS tier runs it.
-struct Scenario {
-    Case c;
-    const char* command_line;  // nullptr: the case's arguments, quoted
-};
-
-std::vector<Scenario> shared_scenarios() {
-    std::vector<Scenario> out;
+std::vector<Case> shared_cases() {
+    std::vector<Case> out;
     for (const Case& c : e2e::CASES) {
-        if ((c.tiers & e2e::DOS) != 0) out.push_back({c, nullptr});
+        if ((c.tiers & e2e::DOS) != 0) out.push_back(c);
     }
     return out;
 }
 
-std::vector<Scenario> dos_only_scenarios() {
-    std::vector<Scenario> out;
-    for (const DosCase& d : DOS_CASES) out.push_back({d.base, d.command_line});
-    return out;
+std::vector<Case> dos_only_cases() {
+    return std::vector<Case>(std::begin(DOS_CASES), std::end(DOS_CASES));
 }
 
-std::vector<Scenario> all_scenarios() {
-    std::vector<Scenario> all = shared_scenarios();
-    for (const Scenario& s : dos_only_scenarios()) all.push_back(s);
+std::vector<Case> all_cases() {
+    std::vector<Case> all = shared_cases();
+    for (const Case& c : DOS_CASES) all.push_back(c);
     return all;
 }
 
 // The command tail typed for the arguments: each one quoted when it is
 // empty or holds a blank or a tab.
-std::string command_line(const Scenario& s) {
-    if (s.command_line != nullptr) return s.command_line;
+std::string command_line(const Case& c) {
+    if (c.command_line != nullptr) return c.command_line;
     std::string line;
-    for (const char* a : s.c.args) {
+    for (const char* a : c.args) {
         if (a == nullptr) break;
         const std::string arg = a;
         if (!line.empty()) line += ' ';
@@ -236,18 +228,17 @@ DosBoxRun prepare_and_run() {
     e2e::write_file(c + "/RC.BAT", status_ladder());
 
     std::string bat = "@ECHO OFF\r\n";
-    for (const Scenario& s : all_scenarios()) {
-        const std::string dir = c + "/" + s.c.name;
+    for (const Case& s : all_cases()) {
+        const std::string dir = c + "/" + s.name;
         mkdir(dir.c_str(), 0755);
-        e2e::make_fixture(dir, s.c.files, [](const std::string& path, const std::string& action) {
+        e2e::make_fixture(dir, s.files, [](const std::string& path, const std::string& action) {
             make_dos_librarian(STANDIN_COM, path, action);
         });
-        const std::string root = dos_root(s.c);
+        const std::string root = dos_root(s);
         bat += "CD " + root + "\r\n";
-        bat +=
-            "SET PATH=" + (s.c.path != nullptr ? batch_text(e2e::expand_root(s.c.path, root)) : "") + "\r\n";
-        bat += "SET LIB=" + (s.c.lib != nullptr ? batch_text(e2e::expand_root(s.c.lib, root)) : "") + "\r\n";
-        const std::string results = std::string("C:\\R\\") + s.c.name;
+        bat += "SET PATH=" + (s.path != nullptr ? batch_text(e2e::expand_root(s.path, root)) : "") + "\r\n";
+        bat += "SET LIB=" + (s.lib != nullptr ? batch_text(e2e::expand_root(s.lib, root)) : "") + "\r\n";
+        const std::string results = std::string("C:\\R\\") + s.name;
         bat += "C:\\ERRCAP.COM ";
         bat += results;
         bat += ".ERR C:\\OBLIST.COM ";
@@ -255,7 +246,7 @@ DosBoxRun prepare_and_run() {
         bat += " >";
         bat += results;
         bat += ".OUT\r\n";
-        bat += std::string("CALL C:\\RC.BAT ") + s.c.name + "\r\n";
+        bat += std::string("CALL C:\\RC.BAT ") + s.name + "\r\n";
     }
     bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
     e2e::write_file(c + "/RUN.BAT", bat);
@@ -304,16 +295,25 @@ std::vector<std::string> expected_listing(const Case& c) {
     return names;
 }
 
-void PrintTo(const Scenario& s, std::ostream* os) {
-    *os << s.c.name;
-}
+}  // namespace
+}  // namespace dos_tier
 
-class DosCaseTest : public testing::TestWithParam<Scenario> {};
+namespace e2e {
+// A case is shown by its name in test output.
+void PrintTo(const Case& c, std::ostream* os) {
+    *os << c.name;
+}
+}  // namespace e2e
+
+namespace dos_tier {
+namespace {
+
+class DosCaseTest : public testing::TestWithParam<Case> {};
 
 TEST_P(DosCaseTest, MatchesTheTable) {
     const DosBoxRun& run = dosbox_run();
     ASSERT_EQ("", run.problem);
-    const Case& c = GetParam().c;
+    const Case& c = GetParam();
     const std::string root = dos_root(c);
     const std::string dir = run.scratch + "/C/" + c.name;
     const std::string results = run.scratch + "/C/R/" + c.name;
@@ -340,10 +340,10 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     }
 
     const std::string err = e2e::read_file(results + ".ERR");
-    if (c.err != nullptr && std::string(c.err) == HELP_SCREEN) {
+    if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
         EXPECT_EQ(e2e::expected_help_screen(), err);
-    } else if (c.err != nullptr && std::string(c.err).rfind(NO_BANNER, 0) == 0) {
-        EXPECT_EQ(e2e::crlf(c.err + std::string(NO_BANNER).size()), err);
+    } else if (c.err != nullptr && std::string(c.err).rfind(TXT_NO_BANNER, 0) == 0) {
+        EXPECT_EQ(e2e::crlf(c.err + std::string(TXT_NO_BANNER).size()), err);
     } else {
         EXPECT_EQ(e2e::expected_banner() + e2e::crlf(c.err != nullptr ? c.err : ""), err);
     }
@@ -378,17 +378,17 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     EXPECT_EQ(expected_listing(c), left);
 }
 
-std::string scenario_name(const testing::TestParamInfo<Scenario>& info) {
-    return info.param.c.name;
+std::string case_name(const testing::TestParamInfo<Case>& info) {
+    return info.param.name;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shared, DosCaseTest, testing::ValuesIn(shared_scenarios()), scenario_name);
-INSTANTIATE_TEST_SUITE_P(DosOnly, DosCaseTest, testing::ValuesIn(dos_only_scenarios()), scenario_name);
+INSTANTIATE_TEST_SUITE_P(Shared, DosCaseTest, testing::ValuesIn(shared_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(DosOnly, DosCaseTest, testing::ValuesIn(dos_only_cases()), case_name);
 
 TEST(DosCaseTables, NamesAreDosDirectoriesOfTheirOwn) {
     std::vector<std::string> names;
-    for (const Scenario& s : all_scenarios()) {
-        const std::string name = s.c.name;
+    for (const Case& c : all_cases()) {
+        const std::string name = c.name;
         EXPECT_LE(name.size(), 8u) << name;
         EXPECT_EQ(std::string::npos, name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")) << name;
         names.push_back(upper(name));

@@ -86,7 +86,7 @@ TEST_P(PosixCase, MatchesTheTable) {
     EXPECT_EQ(c.status, run.status);
     const std::string out = crlf(expand_root(c.out, dir));
     EXPECT_TRUE(matches_with_figures(out, run.out)) << "expected:\n" << out << "actual:\n" << run.out;
-    if (c.err != nullptr && std::string(c.err) == HELP_SCREEN) {
+    if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
         EXPECT_EQ(expected_help_screen(), run.err);
     } else {
         EXPECT_EQ(expected_banner() + crlf(c.err != nullptr ? c.err : ""), run.err);
@@ -133,6 +133,12 @@ std::vector<Case> posix_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Table, PosixCase, testing::ValuesIn(posix_cases()),
                          [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+// The POSIX tier passes the arguments themselves; a typed command tail is
+// for the DOS-only rows.
+TEST(CaseTable, SharedRowsGiveArgumentsNotACommandLine) {
+    for (const Case& c : CASES) EXPECT_EQ(nullptr, c.command_line) << c.name;
+}
 
 TEST(CaseTable, NamesFitADosDirectoryAndAreUnique) {
     std::vector<std::string> names;

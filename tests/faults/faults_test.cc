@@ -16,17 +16,18 @@
 #include <vector>
 
 #include "fault_harness.h"
+#include "tests/support/texts.h"
 
 namespace faults {
 namespace {
 
 const std::string RSP = "$_ZT_$.RSP";
 const std::string NEW_QVM_RSP = crlf("QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n");
-const std::string WARNING = crlf("OBLIST: Warning - using current directory for library\n");
-const std::string WRITTEN = crlf("OBLIST: $_ZT_$.RSP written\n");
+const std::string WARNING = crlf(TXT_WARN_LIB);
+const std::string WRITTEN = crlf(TXT_WRITTEN_ZT);
 
 std::string failed_line(const std::string& status) {
-    return crlf("OBLIST: Error - ZLIB.EXE returned an error code of " + status + "\n");
+    return crlf(TXT_ERROR "ZLIB.EXE returned an error code of " + status + "\n");
 }
 
 // What a run changed under the scene's tree, apart from the names allowed.
@@ -470,7 +471,7 @@ TEST(HugeInput, LongAndOddArguments) {
     std::string every_byte;
     for (int b = 1; b <= 255; ++b) every_byte += static_cast<char>(b);
     const std::string long_text(100000, 'q');
-    const std::string too_long = crlf("\" is too long\n        Type OBLIST ? for help\n");
+    const std::string too_long = crlf("\" is too long\n" TXT_HINT);
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -482,18 +483,17 @@ TEST(HugeInput, LongAndOddArguments) {
         {"argument 1 of 100,000 characters",
          {long_text, "zt", "c", "n"},
          252,
-         "OBLIST: Error - Argument \"" + upper(long_text) + too_long,
+         TXT_ERROR "Argument \"" + upper(long_text) + too_long,
          ""},
         {"argument 2 of 100,000 characters",
          {"qvm", long_text, "c", "n"},
          253,
-         "OBLIST: Error - Argument \"" + upper(long_text) +
-             crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
+         TXT_ERROR "Argument \"" + upper(long_text) + crlf("\" should be either \"ZT\" or \"MS\"\n" TXT_HINT),
          ""},
         {"argument 3 of 100,000 characters",
          {"qvm~", "zt", long_text, "n"},
          2,
-         crlf("OBLIST: Warning - using current directory for library\nOBLIST: $_ZT_$.RSP written\n"),
+         WARNING + WRITTEN,
          crlf("QVMQ.LIB/B/C\n+A.OBJ &\n\nQVMQ.LST;\n")},
         {"argument 4 of 100,000 characters",
          {"qvm", "zt", "c", long_text},
@@ -513,13 +513,13 @@ TEST(HugeInput, LongAndOddArguments) {
         {"argument 1 holds every byte",
          {every_byte, "zt", "c", "n"},
          252,
-         "OBLIST: Error - Argument \"" + prepared(every_byte, 'C') + too_long,
+         TXT_ERROR "Argument \"" + prepared(every_byte, 'C') + too_long,
          ""},
         {"argument 2 holds every byte",
          {"qvm", every_byte, "c", "n"},
          253,
-         "OBLIST: Error - Argument \"" + upper(every_byte) +
-             crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
+         TXT_ERROR "Argument \"" + upper(every_byte) +
+             crlf("\" should be either \"ZT\" or \"MS\"\n" TXT_HINT),
          ""},
         {"argument 3 holds every byte",
          {"qvm~", "zt", every_byte, "n"},
