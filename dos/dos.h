@@ -10,10 +10,9 @@
 #define OBLIST_DOS_DOS_H
 
 #include "dos_platform.h"
+#include "text/text.h"
 
 namespace dos {
-
-using Size = decltype(sizeof 0);
 
 // Attribute bits of the attribute query and of the search masks.
 constexpr unsigned char ATTR_READ_ONLY = 0x01;
@@ -34,12 +33,12 @@ constexpr int STDERR = 2;
 void start_up();
 
 // Writes bytes to handle 1 or 2, unbuffered; the result is not reported.
-void write_console(int handle, const char* bytes, Size count);
+void write_console(int handle, const char* bytes, text::Size count);
 
 // As write_console, for text drawn in code page 437 (the banner and the
 // help screen); a backend may show those characters in the console's own
 // character set when the console is a terminal.
-void write_console_art(int handle, const char* bytes, Size count);
+void write_console_cp437(int handle, const char* bytes, text::Size count);
 
 // Ends the process with the status (0 to 255).
 [[noreturn]] void exit_process(int status);
@@ -59,7 +58,7 @@ int open_read(const char* path);
 int create_file(const char* path);
 
 // Write to a file handle: false when not every byte was written.
-bool write_file(int handle, const char* bytes, Size count);
+bool write_file(int handle, const char* bytes, text::Size count);
 
 // Close a file handle: false when the close failed.
 bool close_file(int handle);
@@ -80,6 +79,7 @@ bool find_next(FindRecord* record);
 void find_end(FindRecord* record);
 
 // Bytes of memory available to a child process.
+using FreeMemory = unsigned long;
 FreeMemory free_memory();
 
 // Whether a program file of that path is present: an ordinary, hidden or
@@ -88,7 +88,7 @@ bool program_present(const char* path);
 
 // The command tail of a program start: a length byte, the text, and a
 // carriage return that the length does not count.
-constexpr Size TAIL_TEXT_MAX = 127;
+constexpr text::Size TAIL_TEXT_MAX = 127;
 struct CommandTail {
     unsigned char length;
     char text[TAIL_TEXT_MAX + 1];

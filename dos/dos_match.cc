@@ -1,9 +1,11 @@
 #include "dos/dos_match.h"
 
+#include "text/text.h"
+
 namespace dos {
 namespace {
 
-using Size = decltype(sizeof 0);
+using text::Size;
 
 struct Field {
     const char* text;
@@ -14,10 +16,6 @@ struct Fields {
     Field base;
     Field extension;
 };
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
 
 bool dot_entry(const char* s) {
     return s[0] == '.' && (s[1] == '\0' || (s[1] == '.' && s[2] == '\0'));
@@ -46,7 +44,7 @@ bool field_matches(Field pattern, Field name) {
             if (j < name.count) ++j;
             continue;
         }
-        if (j >= name.count || upper(c) != upper(name.text[j])) return false;
+        if (j >= name.count || text::upper(c) != text::upper(name.text[j])) return false;
         ++j;
     }
     return j == name.count;

@@ -1,12 +1,11 @@
 #include "driver/run.h"
 
-#include "driver/report.h"
-#include "driver/run_state.h"
-#include "driver/text.h"
 #include "launch/launch.h"
 #include "libname/libname.h"
+#include "report/report.h"
 #include "response/response.h"
 #include "select/select.h"
+#include "text/text.h"
 
 namespace {
 

@@ -1,8 +1,8 @@
 #include "launch/launch.h"
 
-#include "driver/console.h"
-#include "driver/report.h"
-#include "driver/text.h"
+#include "report/console.h"
+#include "report/report.h"
+#include "text/text.h"
 
 namespace {
 
@@ -24,8 +24,8 @@ const char* program_file_name(LibrarianCode code) {
 }
 
 bool build_command_tail(const char* const* argv, dos::CommandTail& tail) {
-    dos::Size n = 0;
-    for (dos::Size i = 1; argv[i] != nullptr; ++i) {
+    text::Size n = 0;
+    for (text::Size i = 1; argv[i] != nullptr; ++i) {
         if (i > 1) {
             if (n + 1 > dos::TAIL_TEXT_MAX) return false;
             tail.text[n++] = ' ';
@@ -40,9 +40,9 @@ bool build_command_tail(const char* const* argv, dos::CommandTail& tail) {
     return true;
 }
 
-bool next_program_path(ListWalk& walk, dos::Size cut, const char* program, ProgramPath& path) {
+bool next_program_path(ListWalk& walk, text::Size cut, const char* program, ProgramPath& path) {
     const char* element;
-    dos::Size count;
+    text::Size count;
     while (next_element(walk, &element, &count)) {
         if (count > cut) count = cut;
         text::Builder b = text::builder(path.text, sizeof path.text);
@@ -78,9 +78,12 @@ void run_librarian(LibrarianCode code, const char* response_name) {
     const char* program = program_file_name(code);
     char figure[dos::FIGURE_TEXT_CAPACITY];
     text::format_unsigned(dos::free_memory(), figure, sizeof figure);
-    console::put_progress(figure);
-    console::put(console::OUT, " bytes free for ");
-    console::put_line(console::OUT, program);
+    char line[dos::FIGURE_TEXT_CAPACITY + sizeof " bytes free for " + PROGRAM_NAME_MAX];
+    text::Builder b = text::builder(line, sizeof line);
+    text::append(b, figure);
+    text::append(b, " bytes free for ");
+    text::append(b, program);
+    console::put_progress_line(line);
 
     const char* const argv[] = {program, "@", response_name, nullptr};
     int status = start_and_wait(program, argv);

@@ -3,8 +3,10 @@
 #ifndef OBLIST_LAUNCH_LAUNCH_H
 #define OBLIST_LAUNCH_LAUNCH_H
 
-#include "driver/run_state.h"
+#include "dos/dos.h"
+#include "report/exit_status.h"
 #include "select/path_list.h"
+#include "text/text.h"
 
 // "LIB.EXE", "ZORLIB.EXE" or "ZLIB.EXE".
 const char* program_file_name(LibrarianCode code);
@@ -17,10 +19,10 @@ bool build_command_tail(const char* const* argv, dos::CommandTail& tail);
 // elements short of its path limit (DOS: 66), a cut element, a backslash
 // and a program file name of up to 12 always fit; elsewhere elements are
 // used whole and the path limit itself bounds the path.
-constexpr dos::Size PROGRAM_NAME_MAX = 12;
-constexpr dos::Size PROGRAM_PATH_MAX = dos::RUN_ELEMENT_CUT < dos::PATH_CAPACITY
-                                           ? dos::RUN_ELEMENT_CUT + 1 + PROGRAM_NAME_MAX
-                                           : dos::PATH_CAPACITY;
+constexpr text::Size PROGRAM_NAME_MAX = 12;
+constexpr text::Size PROGRAM_PATH_MAX = dos::RUN_ELEMENT_CUT < dos::PATH_CAPACITY
+                                            ? dos::RUN_ELEMENT_CUT + 1 + PROGRAM_NAME_MAX
+                                            : dos::PATH_CAPACITY;
 struct ProgramPath {
     char text[PROGRAM_PATH_MAX + 1];
 };
@@ -29,7 +31,7 @@ struct ProgramPath {
 // `cut` characters, a backslash unless that text is empty or ends in one,
 // and the program file name.  False when the list has no further element.
 // A path that does not fit is skipped.
-bool next_program_path(ListWalk& walk, dos::Size cut, const char* program, ProgramPath& path);
+bool next_program_path(ListWalk& walk, text::Size cut, const char* program, ProgramPath& path);
 
 // Starts the program (argument 0 of argv) by the librarian search and
 // waits for it: its completion status, or -1 when it did not start.

@@ -49,7 +49,7 @@ TEST(CommandTail, EmptyAndEndingInCarriageReturn) {
     EXPECT_EQ(std::string("a\r"), std::string(tail.text, 2));
 }
 
-std::vector<std::string> program_paths(const char* value, dos::Size cut, const char* program) {
+std::vector<std::string> program_paths(const char* value, text::Size cut, const char* program) {
     std::vector<std::string> out;
     ListWalk walk = list_walk(value, false);
     ProgramPath path;

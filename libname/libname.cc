@@ -1,9 +1,9 @@
 #include "libname/libname.h"
 
-#include "driver/console.h"
-#include "driver/report.h"
-#include "driver/text.h"
+#include "report/console.h"
+#include "report/report.h"
 #include "select/select.h"
+#include "text/text.h"
 
 void prepare_name_text(char* name, char replacement) {
     replacement = text::upper(replacement);
@@ -25,8 +25,8 @@ void prepare_name_text(char* name, char replacement) {
 }
 
 bool name_within_limits(const char* name) {
-    dos::Size whole = 0;
-    dos::Size base = 0;
+    text::Size whole = 0;
+    text::Size base = 0;
     for (; name[whole] != '\0'; ++whole) base = (name[whole] == '\\') ? 0 : base + 1;
     return base <= LIBRARY_BASE_MAX && whole <= LIBRARY_NAME_MAX;
 }

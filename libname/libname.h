@@ -2,7 +2,20 @@
 #ifndef OBLIST_LIBNAME_LIBNAME_H
 #define OBLIST_LIBNAME_LIBNAME_H
 
-#include "driver/run_state.h"
+#include "dos/dos.h"
+#include "text/text.h"
+
+// Limits of the library name, on every platform.
+constexpr text::Size LIBRARY_NAME_MAX = 67;
+constexpr text::Size LIBRARY_BASE_MAX = 8;
+
+// The library path: the library name with ".LIB" (up to 71 characters), or
+// the path under which it was found along LIB.
+constexpr text::Size LIBRARY_PATH_MAX =
+    dos::PATH_CAPACITY > LIBRARY_NAME_MAX + 4 ? dos::PATH_CAPACITY : LIBRARY_NAME_MAX + 4;
+struct LibraryPath {
+    char text[LIBRARY_PATH_MAX + 1];
+};
 
 // Tilde replacement, backslashes, no extension, upper case; in place.
 // `replacement` is the first byte of the third argument (zero when it is

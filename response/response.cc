@@ -1,8 +1,8 @@
 #include "response/response.h"
 
-#include "driver/console.h"
-#include "driver/report.h"
-#include "driver/text.h"
+#include "report/console.h"
+#include "report/report.h"
+#include "text/text.h"
 
 namespace {
 
@@ -11,7 +11,7 @@ namespace {
 struct FileWriter {
     int handle;
     bool failed;
-    dos::Size used;
+    text::Size used;
     char buffer[dos::FILE_BUFFER_SIZE];
 };
 
@@ -31,6 +31,18 @@ void put_line(FileWriter& w, const char* s) {
     put(w, s);
     put(w, "\r\n");
 }
+
+// The header of each dialect for a new and for an existing library: the
+// options after the library path, and a second line where there is one.
+struct Header {
+    const char* options;
+    const char* second_line;
+};
+const Header HEADERS[2][2] = {
+    // new library       existing library
+    {{"/B/C", nullptr}, {"/B", nullptr}},  // Zortech
+    {{" /NOI", "Y"}, {" /NOI", nullptr}},  // Microsoft
+};
 
 // The existing-library test: the entry exists and is not read-only.
 bool library_exists(const char* library_path) {
@@ -68,12 +80,11 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     w.failed = false;
     w.used = 0;
 
-    put(w, library_path);
-    if (dialect == Dialect::MS) put_line(w, " /NOI");
-    else put(w, "/B");
     const bool existing = library_exists(library_path);
-    if (dialect == Dialect::ZT) put_line(w, existing ? "" : "/C");
-    else if (!existing) put_line(w, "Y");
+    const Header& header = HEADERS[dialect == Dialect::MS ? 1 : 0][existing ? 1 : 0];
+    put(w, library_path);
+    put_line(w, header.options);
+    if (header.second_line != nullptr) put_line(w, header.second_line);
 
     const char* prefix = existing ? "-+" : "+";
     for (int i = 0; i < spec_count; ++i) write_entries(w, specs[i], prefix);
@@ -88,6 +99,9 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
         report_write_failure(name.text);
     }
 
-    console::put_progress(name.text);
-    console::put_line(console::OUT, " written");
+    char report[sizeof name.text + sizeof " written"];
+    text::Builder b = text::builder(report, sizeof report);
+    text::append(b, name.text);
+    text::append(b, " written");
+    console::put_progress_line(report);
 }

@@ -2,7 +2,12 @@
 #ifndef OBLIST_RESPONSE_RESPONSE_H
 #define OBLIST_RESPONSE_RESPONSE_H
 
-#include "driver/run_state.h"
+#include "select/select.h"
+
+// "$_ZT_$.RSP" or "$_MS_$.RSP".
+struct ResponseName {
+    char text[12];
+};
 
 // "$_" option text "_$.RSP".
 void make_response_name(const char* option_text, ResponseName& name);

@@ -1,17 +1,11 @@
 #include "select/path_list.h"
 
-namespace {
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-}  // namespace
+#include "text/text.h"
 
 const char* list_element_end(const char* element, bool colon_ends) {
     const char* p = element;
     for (; *p != '\0' && *p != ';'; ++p) {
-        if (colon_ends && *p == ':' && !(p == element + 1 && is_letter(element[0]))) break;
+        if (colon_ends && *p == ':' && !(p == element + 1 && text::is_letter(element[0]))) break;
     }
     return p;
 }
@@ -24,7 +18,7 @@ ListWalk list_walk(const char* value) {
     return list_walk(value, dos::COLON_ENDS_LIST_ELEMENT);
 }
 
-bool next_element(ListWalk& walk, const char** start, dos::Size* count) {
+bool next_element(ListWalk& walk, const char** start, text::Size* count) {
     if (walk.next == nullptr) return false;
     const char* s = walk.next;
     const char* e = list_element_end(s, walk.colon_ends);
@@ -35,6 +29,6 @@ bool next_element(ListWalk& walk, const char** start, dos::Size* count) {
         walk.next = e + 1;
     }
     *start = s;
-    *count = static_cast<dos::Size>(e - s);
+    *count = static_cast<text::Size>(e - s);
     return true;
 }

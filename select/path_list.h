@@ -20,6 +20,6 @@ struct ListWalk {
 
 ListWalk list_walk(const char* value, bool colon_ends);
 ListWalk list_walk(const char* value);  // with the platform's separators
-bool next_element(ListWalk& walk, const char** start, dos::Size* count);
+bool next_element(ListWalk& walk, const char** start, text::Size* count);
 
 #endif

@@ -11,7 +11,7 @@ std::vector<std::string> elements(const char* value, bool colon_ends) {
     std::vector<std::string> out;
     ListWalk walk = list_walk(value, colon_ends);
     const char* start;
-    dos::Size count;
+    text::Size count;
     while (next_element(walk, &start, &count)) out.emplace_back(start, count);
     return out;
 }

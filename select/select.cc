@@ -1,8 +1,8 @@
 #include "select/select.h"
 
-#include "driver/console.h"
-#include "driver/report.h"
-#include "driver/text.h"
+#include "report/console.h"
+#include "report/report.h"
+#include "text/text.h"
 
 namespace {
 
@@ -19,7 +19,7 @@ int probe_librarian(const char* program) {
 
 bool next_dir_candidate(ListWalk& walk, const char* name, PathBuffer& candidate) {
     const char* element;
-    dos::Size count;
+    text::Size count;
     while (next_element(walk, &element, &count)) {
         text::Builder b = text::builder(candidate.text, sizeof candidate.text);
         text::append(b, element, count);

@@ -3,8 +3,17 @@
 #ifndef OBLIST_SELECT_SELECT_H
 #define OBLIST_SELECT_SELECT_H
 
-#include "driver/run_state.h"
+#include "dos/dos.h"
+#include "report/exit_status.h"
 #include "select/path_list.h"
+
+// The syntax of the response file.
+enum class Dialect { ZT, MS };
+
+// A path text of the directory-list lookup.
+struct PathBuffer {
+    char text[dos::PATH_CAPACITY + 1];
+};
 
 struct Selection {
     LibrarianCode code;

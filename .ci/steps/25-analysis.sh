@@ -9,7 +9,8 @@ git ls-files '*.cc' '*.h' '*.c' | xargs clang-format --dry-run --Werror
 cmake -S . -B build-analysis -DCMAKE_CXX_COMPILER=clang++ -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 cmake -S . -B build-analysis-dos --toolchain cmake/msdos.cmake -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
-core=$(git ls-files 'driver/*.cc' 'select/*.cc' 'libname/*.cc' 'response/*.cc' 'launch/*.cc' 'dos/*.cc' \
+core=$(git ls-files 'text/*.cc' 'report/*.cc' 'driver/*.cc' 'select/*.cc' 'libname/*.cc' 'response/*.cc' \
+  'launch/*.cc' 'dos/*.cc' \
   | grep -v '_test\.cc$' | grep -v '^dos/posix/\|^dos/msdos/')
 posix=$(git ls-files 'dos/posix/*.cc' 'examples/librarian/*.cc' | grep -v '_test\.cc$')
 msdos=$(git ls-files 'dos/msdos/*.cc' | grep -v '_test\.cc$')

@@ -18,14 +18,18 @@ constexpr unsigned short DATA_AREA_PARAGRAPHS = 4095;
 // Whether free_memory has made its one attempt to extend the data area.
 bool data_area_extended = false;
 
-void write_handle(int handle, const char* bytes, Size count) {
+// Write handle (40h), in parts of at most 32 KB: true when every byte was
+// written.  A part written short is followed by the rest; a write that
+// makes no progress (a full disk) fails.
+bool write_handle(int handle, const char* bytes, text::Size count) {
     while (count > 0) {
         const unsigned short part = count > 0x8000 ? 0x8000 : static_cast<unsigned short>(count);
         Registers r{0x4000, static_cast<unsigned short>(handle), part, offset_of(bytes), 0, 0};
-        if (int21(r) || r.ax == 0) return;
+        if (int21(r) || r.ax == 0) return false;
         bytes += r.ax;
         count -= r.ax;
     }
+    return true;
 }
 
 void set_dta(void* area) {
@@ -65,12 +69,12 @@ unsigned short parse_into(unsigned short from, Fcb& fcb) {
 
 void start_up() {}
 
-void write_console(int handle, const char* bytes, Size count) {
-    write_handle(handle, bytes, count);
+void write_console(int handle, const char* bytes, text::Size count) {
+    (void)write_handle(handle, bytes, count);
 }
 
-void write_console_art(int handle, const char* bytes, Size count) {
-    write_handle(handle, bytes, count);
+void write_console_cp437(int handle, const char* bytes, text::Size count) {
+    (void)write_handle(handle, bytes, count);
 }
 
 void exit_process(int status) {
@@ -111,15 +115,8 @@ int create_file(const char* path) {
     return int21(r) ? -1 : r.ax;
 }
 
-bool write_file(int handle, const char* bytes, Size count) {
-    while (count > 0) {
-        const unsigned short part = count > 0x8000 ? 0x8000 : static_cast<unsigned short>(count);
-        Registers r{0x4000, static_cast<unsigned short>(handle), part, offset_of(bytes), 0, 0};
-        if (int21(r) || r.ax != part) return false;
-        bytes += part;
-        count -= part;
-    }
-    return true;
+bool write_file(int handle, const char* bytes, text::Size count) {
+    return write_handle(handle, bytes, count);
 }
 
 bool close_file(int handle) {

@@ -22,8 +22,6 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 8;
 constexpr unsigned long FILE_BUFFER_SIZE = 512;
 
 // A count of bytes (32 bits).
-using FreeMemory = unsigned long;
-
 // The 43-byte search record that find first and find next fill in the
 // disk transfer area; the entry's name lies at offset 1Eh.
 struct FindRecord {

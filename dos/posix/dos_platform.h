@@ -23,8 +23,6 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 // Bytes gathered before a write to the response file.
 constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 
-using FreeMemory = unsigned long;
-
 struct FindRecord {
     void* directory;      // the open host directory
     const char* pattern;  // the last component of the spec

@@ -1,6 +1,6 @@
 // The two console streams, written unbuffered, with CR LF line breaks.
-#ifndef OBLIST_DRIVER_CONSOLE_H
-#define OBLIST_DRIVER_CONSOLE_H
+#ifndef OBLIST_REPORT_CONSOLE_H
+#define OBLIST_REPORT_CONSOLE_H
 
 #include "dos/dos.h"
 
@@ -14,9 +14,12 @@ void put_char(int stream, char c);
 void new_line(int stream);
 void put_line(int stream, const char* text);  // the text, then CR LF
 
+// Text drawn in code page 437 (the banner and the help screen), then CR LF.
+void put_cp437_line(int stream, const char* text);
+
 // Lines of the program's own messages on standard output.
-void put_warning_line(const char* text);  // "OBLIST: Warning - " text CR LF
-void put_progress(const char* text);      // "OBLIST: " text, no line break
+void put_warning_line(const char* text);   // "OBLIST: Warning - " text CR LF
+void put_progress_line(const char* text);  // "OBLIST: " text CR LF
 
 }  // namespace console
 

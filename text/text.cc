@@ -1,4 +1,4 @@
-#include "driver/text.h"
+#include "text/text.h"
 
 namespace text {
 
@@ -14,6 +14,10 @@ bool equal(const char* a, const char* b) {
         ++b;
     }
     return *a == *b;
+}
+
+bool is_letter(char c) {
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 char upper(char c) {

@@ -1,6 +1,7 @@
-// Text helpers for zero-terminated byte strings, usable without a C library.
-#ifndef OBLIST_DRIVER_TEXT_H
-#define OBLIST_DRIVER_TEXT_H
+// Text helpers for zero-terminated byte strings, usable without a C library:
+// the floor that the core and every backend stand on.
+#ifndef OBLIST_TEXT_TEXT_H
+#define OBLIST_TEXT_TEXT_H
 
 namespace text {
 
@@ -9,7 +10,8 @@ using Size = decltype(sizeof 0);
 Size length(const char* s);
 bool equal(const char* a, const char* b);
 
-// ASCII upper case: only 'a' to 'z' change.
+// ASCII letters and upper case: only 'a' to 'z' change.
+bool is_letter(char c);
 char upper(char c);
 void upper_in_place(char* s);
 

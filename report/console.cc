@@ -1,6 +1,6 @@
-#include "driver/console.h"
+#include "report/console.h"
 
-#include "driver/text.h"
+#include "text/text.h"
 
 namespace console {
 
@@ -21,14 +21,19 @@ void put_line(int stream, const char* text) {
     new_line(stream);
 }
 
+void put_cp437_line(int stream, const char* text) {
+    dos::write_console_cp437(stream, text, text::length(text));
+    new_line(stream);
+}
+
 void put_warning_line(const char* text) {
     put(OUT, "OBLIST: Warning - ");
     put_line(OUT, text);
 }
 
-void put_progress(const char* text) {
+void put_progress_line(const char* text) {
     put(OUT, "OBLIST: ");
-    put(OUT, text);
+    put_line(OUT, text);
 }
 
 }  // namespace console

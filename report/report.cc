@@ -1,7 +1,7 @@
-#include "driver/report.h"
+#include "report/report.h"
 
-#include "driver/console.h"
-#include "driver/text.h"
+#include "report/console.h"
+#include "text/text.h"
 
 namespace {
 
@@ -14,6 +14,11 @@ const char HELP_HINT[] = "        Type OBLIST ? for help";
 #define RIGHT_POINTER "\x10"
 #define LEFT_POINTER "\x11"
 #define BAR "\xB3"
+constexpr char DOUBLE_BAR = '\xCD';
+constexpr char TOP_LEFT = '\xD5';
+constexpr char TOP_RIGHT = '\xB8';
+constexpr char BOTTOM_LEFT = '\xD4';
+constexpr char BOTTOM_RIGHT = '\xBE';
 
 const char BANNER_LINE[] = RIGHT_POINTER " OBLIST 1.01 " LEFT_POINTER;
 
@@ -44,11 +49,6 @@ const char* const HELP_TEXT[] = {
 
 constexpr text::Size BOX_INSIDE = 57;
 
-void art_line(const char* line) {
-    dos::write_console_art(console::ERR, line, text::length(line));
-    console::new_line(console::ERR);
-}
-
 void spaces(text::Builder& b, text::Size count) {
     for (text::Size i = 0; i < count; ++i) text::append_char(b, ' ');
 }
@@ -58,9 +58,9 @@ void box_edge(char left, char right) {
     char row[BOX_INSIDE + 3];
     text::Builder b = text::builder(row, sizeof row);
     text::append_char(b, left);
-    for (text::Size i = 0; i < BOX_INSIDE; ++i) text::append_char(b, '\xCD');
+    for (text::Size i = 0; i < BOX_INSIDE; ++i) text::append_char(b, DOUBLE_BAR);
     text::append_char(b, right);
-    art_line(row);
+    console::put_cp437_line(console::ERR, row);
 }
 
 // The box row that carries the maker's notice, centred between the bars.
@@ -75,7 +75,7 @@ void notice_row() {
     text::append(b, MAKERS_NOTICE, notice);
     spaces(b, BOX_INSIDE - notice - left);
     text::append(b, BAR);
-    art_line(row);
+    console::put_cp437_line(console::ERR, row);
 }
 
 [[noreturn]] void report_file_failure(char* name, const char* what) {
@@ -90,16 +90,16 @@ void notice_row() {
 }  // namespace
 
 void show_banner() {
-    art_line(BANNER_LINE);
-    art_line(MAKERS_NOTICE);
+    console::put_cp437_line(console::ERR, BANNER_LINE);
+    console::put_cp437_line(console::ERR, MAKERS_NOTICE);
 }
 
 void show_help() {
-    box_edge('\xD5', '\xB8');
-    art_line(HELP_TITLE_ROW);
+    box_edge(TOP_LEFT, TOP_RIGHT);
+    console::put_cp437_line(console::ERR, HELP_TITLE_ROW);
     notice_row();
-    box_edge('\xD4', '\xBE');
-    for (const char* line : HELP_TEXT) art_line(line);
+    box_edge(BOTTOM_LEFT, BOTTOM_RIGHT);
+    for (const char* line : HELP_TEXT) console::put_cp437_line(console::ERR, line);
     dos::exit_process(EXIT_HELP);
 }
 

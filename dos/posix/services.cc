@@ -1,0 +1,257 @@
+// The DOS services on a POSIX host: attributes from mode bits, files,
+// the directory search, free memory and the librarian's start.  DOS-form
+// paths reach their host entries through host_path.h.
+#include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
+#include <signal.h>
+#include <spawn.h>
+#include <stdlib.h>
+#include <string.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/types.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "dos/dos.h"
+#include "dos/dos_match.h"
+#include "host_path.h"
+#include "text/text.h"
+#include "write_all.h"
+
+extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
+
+namespace dos {
+namespace {
+
+bool is_directory_entry(DIR* d, const dirent* e) {
+    if (e->d_type == DT_DIR) return true;
+    if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) return false;
+    struct stat st;
+    return fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+}
+
+// Where the last component of a search spec begins.
+const char* file_part(const char* spec) {
+    const char* start = spec;
+    if (text::is_letter(spec[0]) && spec[1] == ':') start = spec + 2;
+    for (const char* p = spec; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '/') start = p + 1;
+    }
+    return start;
+}
+
+unsigned long available_memory() {
+    unsigned long bytes = 0;
+    bool known = false;
+    const int fd = open("/proc/meminfo", O_RDONLY | O_CLOEXEC);
+    if (fd >= 0) {
+        char buf[4096];
+        const ssize_t n = read(fd, buf, sizeof buf - 1);
+        close(fd);
+        if (n > 0) {
+            buf[n] = '\0';
+            const char* line = strstr(buf, "MemAvailable:");
+            if (line != nullptr) {
+                bytes = strtoul(line + 13, nullptr, 10) * 1024UL;
+                known = true;
+            }
+        }
+    }
+    if (!known) {
+        const long pages = sysconf(_SC_AVPHYS_PAGES);
+        const long size = sysconf(_SC_PAGESIZE);
+        if (pages > 0 && size > 0)
+            bytes = static_cast<unsigned long>(pages) * static_cast<unsigned long>(size);
+    }
+    const int limits[] = {RLIMIT_AS, RLIMIT_DATA};
+    for (const int which : limits) {
+        struct rlimit rl;
+        if (getrlimit(which, &rl) == 0 && rl.rlim_cur != RLIM_INFINITY && rl.rlim_cur < bytes) {
+            bytes = static_cast<unsigned long>(rl.rlim_cur);
+        }
+    }
+    return bytes;
+}
+
+// The spawn attributes of the librarian: SIGINT, SIGQUIT, SIGPIPE and
+// SIGXFSZ at their defaults, nothing blocked.  False when the system
+// refuses any part of it.
+bool librarian_attributes(posix_spawnattr_t& attr) {
+    sigset_t defaults;
+    sigset_t none;
+    if (sigemptyset(&defaults) != 0 || sigaddset(&defaults, SIGINT) != 0 ||
+        sigaddset(&defaults, SIGQUIT) != 0 || sigaddset(&defaults, SIGPIPE) != 0 ||
+        sigaddset(&defaults, SIGXFSZ) != 0 || sigemptyset(&none) != 0) {
+        return false;
+    }
+    return posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
+           posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+           posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+}
+
+// Spawns the librarian and waits for it; SIGINT and SIGQUIT are ignored by
+// the program meanwhile, so that a Ctrl-C ends the librarian alone.
+StartResult spawn_and_wait(const char* host_path, const char* const* argv, const posix_spawnattr_t& attr,
+                           int* status) {
+    struct sigaction ignore {};
+    ignore.sa_handler = SIG_IGN;
+    if (sigemptyset(&ignore.sa_mask) != 0) return StartResult::REFUSED;
+    struct sigaction old_int;
+    struct sigaction old_quit;
+    if (sigaction(SIGINT, &ignore, &old_int) != 0) return StartResult::REFUSED;
+    if (sigaction(SIGQUIT, &ignore, &old_quit) != 0) {
+        (void)sigaction(SIGINT, &old_int, nullptr);
+        return StartResult::REFUSED;
+    }
+
+    pid_t pid;
+    const int rc = posix_spawn(&pid, host_path, nullptr, &attr, const_cast<char* const*>(argv), environ);
+    StartResult result = StartResult::RAN;
+    if (rc == ENOENT) {
+        result = StartResult::NOT_FOUND;
+    } else if (rc != 0) {
+        result = StartResult::REFUSED;
+    } else {
+        int w;
+        pid_t got;
+        do {
+            got = waitpid(pid, &w, 0);
+        } while (got < 0 && errno == EINTR);
+        if (got < 0) result = StartResult::REFUSED;
+        else if (WIFEXITED(w)) *status = WEXITSTATUS(w);
+        else if (WIFSIGNALED(w)) *status = 256 + WTERMSIG(w);
+        else *status = -1;
+    }
+    // Restoring dispositions that were read back a moment ago cannot fail.
+    (void)sigaction(SIGINT, &old_int, nullptr);
+    (void)sigaction(SIGQUIT, &old_quit, nullptr);
+    return result;
+}
+
+}  // namespace
+
+void start_up() {
+    (void)signal(SIGPIPE, SIG_IGN);
+    // A write beyond the file size limit fails like a write to a full
+    // disk, instead of ending the program.
+    (void)signal(SIGXFSZ, SIG_IGN);
+    // A caller may have left SIGCHLD ignored (that survives exec); the
+    // system would then reap the librarian itself and the wait for its
+    // status would find no child.
+    (void)signal(SIGCHLD, SIG_DFL);
+}
+
+void exit_process(int status) {
+    _exit(status & 0xFF);
+}
+
+const char* get_env(const char* name) {
+    return getenv(name);
+}
+
+bool get_attributes(const char* path, unsigned char* attributes) {
+    Resolved r;
+    if (!resolve_existing(path, r)) return false;
+    unsigned char a = S_ISDIR(r.status.st_mode) ? ATTR_DIRECTORY : ATTR_ARCHIVE;
+    if ((r.status.st_mode & S_IWUSR) == 0) a |= ATTR_READ_ONLY;
+    *attributes = a;
+    return true;
+}
+
+int open_read(const char* path) {
+    Resolved r;
+    if (!resolve_existing(path, r) || S_ISDIR(r.status.st_mode)) return -1;
+    // Non-blocking, so that a FIFO (or a device) of that name cannot hold
+    // the open until a writer comes; nothing is read through the handle.
+    const int fd = open(r.path.text, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0) return -1;
+    struct stat st;
+    if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
+        close(fd);
+        return -1;
+    }
+    return fd;
+}
+
+int create_file(const char* path) {
+    Resolved r;
+    if (!resolve(path, Resolve::CREATE, r)) return -1;
+    if (r.examined || stat(r.path.text, &r.status) == 0) {
+        if (S_ISDIR(r.status.st_mode) || (r.status.st_mode & S_IWUSR) == 0) return -1;
+    }
+    return open(r.path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+}
+
+bool write_file(int handle, const char* bytes, text::Size count) {
+    return write_all(handle, bytes, count);
+}
+
+bool close_file(int handle) {
+    return close(handle) == 0;
+}
+
+void delete_file(const char* path) {
+    Resolved r;
+    if (resolve(path, Resolve::EXISTING, r)) (void)unlink(r.path.text);
+}
+
+bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
+    record->directory = nullptr;
+    record->pattern = file_part(spec);
+    record->mask = mask;
+    record->name[0] = '\0';
+    const size_t dir_count = static_cast<size_t>(record->pattern - spec);
+    const char* host_dir = ".";
+    Resolved r;
+    if (dir_count != 0 && !(dir_count == 2 && spec[1] == ':')) {
+        if (!resolve(spec, dir_count, Resolve::EXISTING, r)) return false;
+        host_dir = r.path.text;
+    }
+    DIR* d = opendir(host_dir);
+    if (d == nullptr) return false;
+    record->directory = d;
+    return find_next(record);
+}
+
+bool find_next(FindRecord* record) {
+    DIR* d = static_cast<DIR*>(record->directory);
+    if (d == nullptr) return false;
+    while (const dirent* e = readdir(d)) {
+        if (!name_matches(record->pattern, e->d_name)) continue;
+        if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
+        strcpy(record->name, e->d_name);
+        return true;
+    }
+    return false;
+}
+
+void find_end(FindRecord* record) {
+    if (record->directory != nullptr) closedir(static_cast<DIR*>(record->directory));
+    record->directory = nullptr;
+}
+
+FreeMemory free_memory() {
+    return available_memory() / 16 * 16;
+}
+
+bool program_present(const char* path) {
+    Resolved r;
+    return resolve_existing(path, r) && !S_ISDIR(r.status.st_mode);
+}
+
+StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
+    (void)tail;  // the host passes the arguments themselves
+    Resolved r;
+    if (!resolve(path, Resolve::EXISTING, r)) return StartResult::NOT_FOUND;
+
+    posix_spawnattr_t attr;
+    if (posix_spawnattr_init(&attr) != 0) return StartResult::REFUSED;
+    const StartResult result =
+        librarian_attributes(attr) ? spawn_and_wait(r.path.text, argv, attr, status) : StartResult::REFUSED;
+    (void)posix_spawnattr_destroy(&attr);
+    return result;
+}
+
+}  // namespace dos

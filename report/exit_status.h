@@ -1,0 +1,30 @@
+// The exit statuses of a run: the selected librarian, the help screen and
+// the error kinds.
+#ifndef OBLIST_REPORT_EXIT_STATUS_H
+#define OBLIST_REPORT_EXIT_STATUS_H
+
+// The selected librarian; also the exit status of every run that ends
+// normally.
+using LibrarianCode = int;
+constexpr LibrarianCode NO_LIBRARIAN = -1;
+constexpr LibrarianCode LIBRARIAN_LIB = 0;     // LIB.EXE, Microsoft
+constexpr LibrarianCode LIBRARIAN_ZORLIB = 1;  // ZORLIB.EXE, Zortech second choice
+constexpr LibrarianCode LIBRARIAN_ZLIB = 2;    // ZLIB.EXE, Zortech first choice
+
+// Error kinds; each value is the exit status of the run it ends.
+enum ErrorKind {
+    ERR_LIBRARIAN_FAILED = 251,
+    ERR_TOO_LONG = 252,
+    ERR_BAD_OPTION = 253,
+    ERR_NOT_FOUND = 254,
+    ERR_FEW_ARGS = 255,
+};
+
+constexpr int EXIT_HELP = 100;
+
+// The response file could not be created or written.  This is not 1, the
+// status that also means "ZORLIB selected", so that a batch file cannot
+// take the failure for success.
+constexpr int EXIT_OPEN_FAILED = 250;
+
+#endif
