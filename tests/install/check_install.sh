@@ -2,6 +2,8 @@
 # Installing and packaging, checked from the outside.
 #   check_install.sh install SOURCE_DIR BUILD_DIR   cmake --install into a scratch prefix
 #   check_install.sh deb SOURCE_DIR BUILD_DIR       cpack -G DEB, then dpkg-deb
+#   check_install.sh without-gtest SOURCE_DIR BUILD_DIR
+#                                  configure and build as on a machine without GoogleTest
 set -euo pipefail
 mode=$1 source=$2 build=$3
 scratch=$(mktemp -d)
@@ -132,8 +134,21 @@ deb)
     check_tree "$scratch/root" /usr
     check_binary "$scratch/root/usr/bin/oblist"
     ;;
+without-gtest)
+    # CI is unset: under CI a missing GoogleTest is an error.
+    out=$(env -u CI cmake -S "$source" -B "$scratch/build" -DCMAKE_DISABLE_FIND_PACKAGE_GTest=ON 2>&1) ||
+        { fail "configure without GoogleTest failed: $out"; exit 1; }
+    grep -q 'GoogleTest not found .*: the program is built without its tests' <<<"$out" ||
+        fail "configure does not say that the tests are left out: $out"
+    cmake --build "$scratch/build" -j 4 >/dev/null || fail "the build without GoogleTest failed"
+    status=0
+    "$scratch/build/oblist" '?' >/dev/null 2>&1 || status=$?
+    [ "$status" = 100 ] || fail "oblist built without GoogleTest: '?' ended with $status, not 100"
+    tests=$(ctest --test-dir "$scratch/build" -N | sed -n 's/^Total Tests: //p')
+    [ "$tests" = 0 ] || fail "$tests tests registered without GoogleTest"
+    ;;
 *)
-    echo "usage: $0 install|deb SOURCE_DIR BUILD_DIR" >&2
+    echo "usage: $0 install|deb|without-gtest SOURCE_DIR BUILD_DIR" >&2
     exit 2
     ;;
 esac
