@@ -12,7 +12,7 @@ _oblist() {
     COMPREPLY=()
     case $COMP_CWORD in
     1)
-        compopt -o filenames -o nospace 2>/dev/null
+        compopt -o filenames -o nospace 2>/dev/null || :
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return
         ;;
@@ -20,7 +20,7 @@ _oblist() {
     3) return ;;
     4) words='y n' ;;
     *)
-        compopt -o filenames 2>/dev/null
+        compopt -o filenames 2>/dev/null || :
         mapfile -t COMPREPLY < <(
             compgen -f -X '!*.[oO][bB][jJ]' -- "$cur"
             compgen -d -X '*.[oO][bB][jJ]' -- "$cur"
