@@ -27,6 +27,7 @@ struct FindRecord {
     void* directory;      // the open host directory
     const char* pattern;  // the last component of the spec
     unsigned char mask;
+    bool root;  // the directory is the root: no "." and ".." entries
     char name[NAME_MAX + 1];
 };
 

@@ -32,6 +32,19 @@ bool is_directory_entry(DIR* d, const dirent* e) {
     return fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether the open directory is the host's root, the root directory of
+// the DOS drive: there DOS lists no "." and ".." entries.
+bool is_root_directory(DIR* d) {
+    struct stat dir;
+    struct stat root;
+    return fstat(dirfd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
+           dir.st_ino == root.st_ino;
+}
+
+bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Where the last component of a search spec begins.
 const char* file_part(const char* spec) {
     const char* start = spec;
@@ -201,6 +214,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->directory = nullptr;
     record->pattern = file_part(spec);
     record->mask = mask;
+    record->root = false;
     record->name[0] = '\0';
     const size_t dir_count = static_cast<size_t>(record->pattern - spec);
     const char* host_dir = ".";
@@ -212,6 +226,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     DIR* d = opendir(host_dir);
     if (d == nullptr) return false;
     record->directory = d;
+    record->root = is_root_directory(d);
     return find_next(record);
 }
 
@@ -219,6 +234,7 @@ bool find_next(FindRecord* record) {
     DIR* d = static_cast<DIR*>(record->directory);
     if (d == nullptr) return false;
     while (const dirent* e = readdir(d)) {
+        if (record->root && is_dot_entry(e->d_name)) continue;
         if (!name_matches(record->pattern, e->d_name)) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
         strcpy(record->name, e->d_name);
