@@ -18,6 +18,7 @@ struct Field {
 struct Fields {
     Field base;
     Field extension;
+    Size dots;  // the dots that split the name: none in "." and ".."
 };
 
 bool dot_entry(const char* s) {
@@ -27,21 +28,21 @@ bool dot_entry(const char* s) {
 Fields split(const char* s) {
     Size n = 0;
     Size dot = 0;
-    bool has_dot = false;
+    Size dots = 0;
     for (; s[n] != '\0'; ++n) {
         if (s[n] == '.') {
             dot = n;
-            has_dot = true;
+            ++dots;
         }
     }
-    if (!has_dot || dot_entry(s)) return Fields{{s, n}, {s + n, 0}};
-    return Fields{{s, dot}, {s + dot + 1, n - dot - 1}};
+    if (dots == 0 || dot_entry(s)) return Fields{{s, n}, {s + n, 0}, 0};
+    return Fields{{s, dot}, {s + dot + 1, n - dot - 1}, dots};
 }
 
-bool field_matches(Field pattern, Field name) {
+bool field_matches(const char* pattern, Size pattern_count, Field name) {
     Size j = 0;
-    for (Size i = 0; i < pattern.count; ++i) {
-        const char c = pattern.text[i];
+    for (Size i = 0; i < pattern_count; ++i) {
+        const char c = pattern[i];
         if (c == '*') return true;
         if (c == '?') {
             if (j < name.count) ++j;
@@ -53,16 +54,30 @@ bool field_matches(Field pattern, Field name) {
     return j == name.count;
 }
 
-bool fields_match(const Fields& pattern, const Fields& name) {
-    return field_matches(pattern.base, name.base) && field_matches(pattern.extension, name.extension);
-}
-
-// Dots that split a name: none in "." and "..".
-Size splitting_dots(const char* s) {
-    return dot_entry(s) ? 0 : dot_count(s, text::length(s));
+bool fields_match(const NamePattern& pattern, Size base_count, Size extension_count, const Fields& name) {
+    return field_matches(pattern.base, base_count, name.base) &&
+           field_matches(pattern.extension, extension_count, name.extension);
 }
 
 }  // namespace
+
+NamePattern prepare_pattern(const char* pattern) {
+    const Fields p = split(pattern);
+    return NamePattern{p.base.text, p.base.count, p.extension.text, p.extension.count, p.dots > 1};
+}
+
+bool pattern_matches(const NamePattern& pattern, const char* name) {
+    const Fields n = split(name);
+    if (pattern.several_dots) {
+        return n.dots > 1 && fields_match(pattern, pattern.base_count, pattern.extension_count, n);
+    }
+    if (fields_match(pattern, pattern.base_count, pattern.extension_count, n)) return true;
+    // The 8.3 cut: each field cut to its DOS length.
+    if (pattern.base_count <= BASE_MAX && pattern.extension_count <= EXTENSION_MAX) return false;
+    const Size base = pattern.base_count < BASE_MAX ? pattern.base_count : BASE_MAX;
+    const Size extension = pattern.extension_count < EXTENSION_MAX ? pattern.extension_count : EXTENSION_MAX;
+    return fields_match(pattern, base, extension, n);
+}
 
 Size dot_count(const char* name, Size count) {
     Size dots = 0;
@@ -92,18 +107,7 @@ bool short_name(const char* name, Size count, ShortName& out) {
 }
 
 bool name_matches(const char* pattern, const char* name) {
-    const Size dots = splitting_dots(pattern);
-    if (dots > 1 && splitting_dots(name) <= 1) return false;
-    const Fields p = split(pattern);
-    const Fields n = split(name);
-    if (fields_match(p, n)) return true;
-    if (dots > 1) return false;
-    // The 8.3 cut: each field of the pattern cut to its DOS length.
-    Fields cut = p;
-    if (cut.base.count > BASE_MAX) cut.base.count = BASE_MAX;
-    if (cut.extension.count > EXTENSION_MAX) cut.extension.count = EXTENSION_MAX;
-    if (cut.base.count == p.base.count && cut.extension.count == p.extension.count) return false;
-    return fields_match(cut, n);
+    return pattern_matches(prepare_pattern(pattern), name);
 }
 
 }  // namespace dos
