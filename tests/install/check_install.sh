@@ -94,8 +94,11 @@ check_binary() {
     Release | RelWithDebInfo | MinSizeRel)
         readelf -d "$program" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
         readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
-        readelf -sW --dyn-syms "$program" | grep -q '__stack_chk_fail' ||
-            fail "$program has no stack protector"
+        # Read whole before the test: grep -q stops at the first match, and
+        # under pipefail readelf's broken pipe would fail the check.
+        local symbols
+        symbols=$(readelf -sW --dyn-syms "$program")
+        grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
         ;;
     esac
 }
