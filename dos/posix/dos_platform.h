@@ -31,6 +31,7 @@ struct FindRecord {
     void* directory;      // the open host directory
     NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
+    bool root;  // the directory is the root: no "." and ".." entries
     const char* name;
 };
 

@@ -32,6 +32,19 @@ bool is_directory_entry(DIR* d, const dirent* e) {
     return fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether the open directory is the host's root, the root directory of
+// the DOS drive: there DOS lists no "." and ".." entries.
+bool is_root_directory(DIR* d) {
+    struct stat dir;
+    struct stat root;
+    return fstat(dirfd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
+           dir.st_ino == root.st_ino;
+}
+
+bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Where the last component of a search spec begins.
 const char* file_part(const char* spec) {
     const char* start = spec;
@@ -202,6 +215,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     const char* pattern = file_part(spec);
     record->pattern = prepare_pattern(pattern);
     record->mask = mask;
+    record->root = false;
     record->name = "";
     const size_t dir_count = static_cast<size_t>(pattern - spec);
     const char* host_dir = ".";
@@ -213,6 +227,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     DIR* d = opendir(host_dir);
     if (d == nullptr) return false;
     record->directory = d;
+    record->root = is_root_directory(d);
     return find_next(record);
 }
 
@@ -220,6 +235,7 @@ bool find_next(FindRecord* record) {
     DIR* d = static_cast<DIR*>(record->directory);
     if (d == nullptr) return false;
     while (const dirent* e = readdir(d)) {
+        if (record->root && is_dot_entry(e->d_name)) continue;
         if (!pattern_matches(record->pattern, e->d_name)) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
         record->name = e->d_name;
