@@ -304,13 +304,13 @@ bool find_entry(const char* dir, const char* name, size_t count, char* found) {
     ShortName cut;
     queries[n++] = Query{name, count, count > NAME_MAX, false, {}};  // longer than any entry's name
     if (short_name(name, count, cut)) queries[n++] = Query{cut.text, cut.count, false, false, {}};
-    bool asked[2] = {false, false};
     if (remembering) {
         for (int i = 0; i < n; ++i) {
             if (!queries[i].known) recall(key, queries[i]);
         }
     }
     if (settled(queries, n) == OPEN) {
+        bool asked[2] = {false, false};
         for (int i = 0; i < n; ++i) asked[i] = !queries[i].known;
         look_up(host_dir, st, key, queries, n);
         if (remembering) {
