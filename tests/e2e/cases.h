@@ -4,233 +4,269 @@
 // holds the fixture and nothing else.  In PATH, LIB and the expected texts
 // "%ROOT%" stands for that directory's full DOS-form path.  Expected texts
 // write a line break as "\n" (the program writes CR LF) and a run of digits
-// (the free-memory figure) as '#'.
+// (the free-memory figure) as '#'; tests/support/texts.h names the lines
+// that many cases share.
 #ifndef OBLIST_TESTS_E2E_CASES_H
 #define OBLIST_TESTS_E2E_CASES_H
+
+#include "tests/support/texts.h"
 
 namespace e2e {
 
 enum Tiers : unsigned { POSIX = 1, DOS = 2, BOTH = POSIX | DOS };
 
+// A row names what it checks; every field it leaves out keeps the default
+// written here.
 struct Case {
-    const char* name;      // at most 8 characters
-    unsigned tiers;        // where the case holds
-    const char* files;     // the fixture (see parse_fixture)
-    const char* path;      // PATH, nullptr when unset
-    const char* lib;       // LIB, nullptr when unset
-    const char* args[10];  // arguments after the program's name
-    int status;            // exit status
-    const char* out;       // standard output
-    const char* err;       // standard error after the banner; nullptr: nothing
-    const char* rsp_name;  // the response file, nullptr when none was written
-    const char* rsp;       // its content (nullptr: not compared)
-    bool kept;             // whether the response file remains
-    const char* tail;      // the librarian's arguments, nullptr: it did not run
-    bool ordered;          // entries compared in order (else as a set)
+    const char* name = "";       // at most 8 characters: also the case's directory
+    unsigned tiers = BOTH;       // where the case holds
+    const char* files = "";      // the fixture (see parse_fixture)
+    const char* path = nullptr;  // PATH; nullptr: unset
+    const char* lib = nullptr;   // LIB; nullptr: unset
+    const char* args[10] = {};   // arguments after the program's name
+    // DOS_CASES only: the command tail as typed, instead of the arguments.
+    const char* command_line = nullptr;
+    int status = 0;                  // exit status
+    const char* out = "";            // standard output
+    const char* err = nullptr;       // standard error after the banner; nullptr: nothing
+    const char* rsp_name = nullptr;  // the response file; nullptr: none was written
+    const char* rsp = nullptr;       // its content; nullptr: not compared
+    bool kept = true;                // whether the response file remains
+    const char* tail = nullptr;      // the librarian's arguments; nullptr: it did not run
+    bool ordered = false;            // entries compared in order (else as a set)
 };
-
-#define HINT "        Type OBLIST ? for help\n"
-#define ERR_PREFIX "OBLIST: Error - "
-#define WARN_LIB "OBLIST: Warning - using current directory for library\n"
-#define WARN_FALLBACK                                                    \
-    "OBLIST: Warning - \"ZT\" option specified, ZLIB/ZORLIB not found\n" \
-    "        Will try to use LIB instead\n"
-#define WRITTEN_ZT "OBLIST: $_ZT_$.RSP written\n"
-#define WRITTEN_MS "OBLIST: $_MS_$.RSP written\n"
-#define FREE_FOR(program) "OBLIST: # bytes free for " program "\n"
-#define ZT "$_ZT_$.RSP"
-#define MS "$_MS_$.RSP"
-#define TAIL_ZT "@ $_ZT_$.RSP"
-#define TAIL_MS "@ $_MS_$.RSP"
-#define AB "A.OBJ B.OBJ"
-#define ZT_NEW_AB "QVMZTC.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\nQVMZTC.LST;\n"
-
-// A help run: standard error holds the help screen and no banner.
-#define HELP_SCREEN "@HELP"
 
 // A table laid out by hand, one case to a row.
 // clang-format off
 inline const Case CASES[] = {
     // The command line and the error precedence.
-    {"NOARGS", BOTH, "", nullptr, nullptr, {}, 255, ERR_PREFIX "Too few arguments\n" HINT, nullptr,
-     nullptr, nullptr, false, nullptr, false},
-    {"HELP", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"?"}, 100, "", HELP_SCREEN, nullptr, nullptr,
-     false, nullptr, false},
-    {"HELPMORE", BOTH, "", nullptr, nullptr, {"?anything", "bad", "x", "y", "*.*"}, 100, "",
-     HELP_SCREEN, nullptr, nullptr, false, nullptr, false},
-    {"DASHQ", BOTH, "", nullptr, nullptr, {"-?"}, 255, ERR_PREFIX "Too few arguments\n" HINT, nullptr,
-     nullptr, nullptr, false, nullptr, false},
-    {"THREE", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"qvm", "bad", "c"}, 255,
-     ERR_PREFIX "Too few arguments\n" HINT, nullptr, nullptr, nullptr, false, nullptr, false},
-    {"BADOPT", BOTH, "ZLIB.EXE=0 LIB.EXE=0", nullptr, nullptr, {"qvm", "ztx", "c", "n"}, 253,
-     ERR_PREFIX "Argument \"ZTX\" should be either \"ZT\" or \"MS\"\n" HINT, nullptr, nullptr,
-     nullptr, false, nullptr, false},
-    {"EMPTYOPT", BOTH, "LIB.EXE=0", nullptr, nullptr, {"qvm", "", "c", "n"}, 253,
-     ERR_PREFIX "Argument \"\" should be either \"ZT\" or \"MS\"\n" HINT, nullptr, nullptr, nullptr,
-     false, nullptr, false},
-    {"BADLONG", BOTH, "LIB.EXE=0", nullptr, nullptr, {"waytoolongname", "msc", "c", "n"}, 253,
-     ERR_PREFIX "Argument \"MSC\" should be either \"ZT\" or \"MS\"\n" HINT, nullptr, nullptr,
-     nullptr, false, nullptr, false},
-    {"MSNONE", BOTH, "ZLIB.EXE=0 ZORLIB.EXE=0", nullptr, nullptr, {"qvm", "Ms", "c", "n"}, 254,
-     ERR_PREFIX "MS Librarian not found\n", nullptr, nullptr, nullptr, false, nullptr, false},
-    {"NONE", BOTH, AB, nullptr, nullptr, {"qvm", "zt", "c", "n"}, 254,
-     WARN_FALLBACK ERR_PREFIX "MS Librarian not found\n", nullptr, nullptr, nullptr, false, nullptr,
-     false},
-    {"TOOLONG", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"libs/qvmztcabc", "zt", "c", "n"}, 252,
-     ERR_PREFIX "Argument \"LIBS\\QVMZTCABC\" is too long\n" HINT, nullptr, nullptr, nullptr, false,
-     nullptr, false},
-    {"DRIVELEN", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"c:qvmztcab", "zt", "c", "n"}, 252,
-     ERR_PREFIX "Argument \"C:QVMZTCAB\" is too long\n" HINT, nullptr, nullptr, nullptr, false,
-     nullptr, false},
+    {.name = "NOARGS", .status = 255, .out = TXT_ERROR "Too few arguments\n" TXT_HINT},
+    {.name = "HELP", .files = "ZLIB.EXE=0", .args = {"?"}, .status = 100, .err = TXT_HELP_SCREEN},
+    {.name = "HELPMORE", .args = {"?anything", "bad", "x", "y", "*.*"}, .status = 100, .err = TXT_HELP_SCREEN},
+    {.name = "DASHQ", .args = {"-?"}, .status = 255, .out = TXT_ERROR "Too few arguments\n" TXT_HINT},
+    {.name = "THREE", .files = "ZLIB.EXE=0", .args = {"qvm", "bad", "c"},
+     .status = 255, .out = TXT_ERROR "Too few arguments\n" TXT_HINT},
+    {.name = "BADOPT", .files = "ZLIB.EXE=0 LIB.EXE=0", .args = {"qvm", "ztx", "c", "n"},
+     .status = 253, .out = TXT_ERROR "Argument \"ZTX\" should be either \"ZT\" or \"MS\"\n" TXT_HINT},
+    {.name = "EMPTYOPT", .files = "LIB.EXE=0", .args = {"qvm", "", "c", "n"},
+     .status = 253, .out = TXT_ERROR "Argument \"\" should be either \"ZT\" or \"MS\"\n" TXT_HINT},
+    {.name = "BADLONG", .files = "LIB.EXE=0", .args = {"waytoolongname", "msc", "c", "n"},
+     .status = 253, .out = TXT_ERROR "Argument \"MSC\" should be either \"ZT\" or \"MS\"\n" TXT_HINT},
+    {.name = "MSNONE", .files = "ZLIB.EXE=0 ZORLIB.EXE=0", .args = {"qvm", "Ms", "c", "n"},
+     .status = 254, .out = TXT_ERROR "MS Librarian not found\n"},
+    {.name = "NONE", .files = "A.OBJ B.OBJ", .args = {"qvm", "zt", "c", "n"},
+     .status = 254, .out = TXT_WARN_FALLBACK TXT_ERROR "MS Librarian not found\n"},
+    {.name = "TOOLONG", .files = "ZLIB.EXE=0", .args = {"libs/qvmztcabc", "zt", "c", "n"},
+     .status = 252, .out = TXT_ERROR "Argument \"LIBS\\QVMZTCABC\" is too long\n" TXT_HINT},
+    {.name = "DRIVELEN", .files = "ZLIB.EXE=0", .args = {"c:qvmztcab", "zt", "c", "n"},
+     .status = 252, .out = TXT_ERROR "Argument \"C:QVMZTCAB\" is too long\n" TXT_HINT},
     // 68 characters, of which the base name holds 8.
-    {"LEN68", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\\qvmztcab", "zt", "c", "n"}, 252,
-     ERR_PREFIX "Argument \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\QVMZTCAB\" is too long\n" HINT, nullptr, nullptr, nullptr, false,
-     nullptr, false},
+    {.name = "LEN68", .files = "ZLIB.EXE=0",
+     .args = {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\\qvmztcab", "zt", "c", "n"},
+     .status = 252,
+     .out = TXT_ERROR "Argument \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\QVMZTCAB\" is too long\n" TXT_HINT},
 
     // Librarian selection.
-    {"ZLIBPATH", BOTH, AB " BIN/ZLIB.EXE=0 ZORLIB.EXE=0", "%ROOT%\\EMPTY;%ROOT%\\BIN", nullptr,
-     {"qvmzt~", "zt", "c", "n"}, 2, WARN_LIB WRITTEN_ZT, nullptr, ZT, ZT_NEW_AB, true, nullptr, false},
-    {"ZORLIB", BOTH, AB " BIN/ZORLIB.EXE=0 LIB.EXE=0", "%ROOT%\\BIN", nullptr,
-     {"qvmzt~", "zT", "c", "n"}, 1, WARN_LIB WRITTEN_ZT, nullptr, ZT, ZT_NEW_AB, true, nullptr, false},
-    {"FALLBACK", BOTH, AB " BIN/LIB.EXE=0", "%ROOT%\\BIN", nullptr, {"qvm", "zt", "c", "n"}, 0,
-     WARN_FALLBACK WARN_LIB WRITTEN_MS, nullptr, MS, "QVM.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nQVM.LST;\n",
-     true, nullptr, false},
-    {"MSZLIB", BOTH, AB " ZLIB.EXE=0 LIB.EXE=0", nullptr, nullptr, {"qvm", "ms", "c", "n"}, 0,
-     WARN_LIB WRITTEN_MS, nullptr, MS, "QVM.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nQVM.LST;\n", true,
-     nullptr, false},
+    {.name = "ZLIBPATH", .files = "A.OBJ B.OBJ BIN/ZLIB.EXE=0 ZORLIB.EXE=0",
+     .path = "%ROOT%\\EMPTY;%ROOT%\\BIN", .args = {"qvmzt~", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    {.name = "ZORLIB", .files = "A.OBJ B.OBJ BIN/ZORLIB.EXE=0 LIB.EXE=0", .path = "%ROOT%\\BIN",
+     .args = {"qvmzt~", "zT", "c", "n"},
+     .status = 1, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    {.name = "FALLBACK", .files = "A.OBJ B.OBJ BIN/LIB.EXE=0", .path = "%ROOT%\\BIN",
+     .args = {"qvm", "zt", "c", "n"},
+     .status = 0, .out = TXT_WARN_FALLBACK TXT_WARN_LIB TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "QVM.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nQVM.LST;\n"},
+    {.name = "MSZLIB", .files = "A.OBJ B.OBJ ZLIB.EXE=0 LIB.EXE=0", .args = {"qvm", "ms", "c", "n"},
+     .status = 0, .out = TXT_WARN_LIB TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "QVM.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nQVM.LST;\n"},
     // A directory named ZLIB.EXE is found but cannot be opened: ZLIB.EXE
     // counts as absent, and the copy along PATH is not tried.
-    {"ZLIBDIR", BOTH, "ZLIB.EXE/ BIN/ZLIB.EXE=0 BIN/ZORLIB.EXE=0", "%ROOT%\\BIN", nullptr,
-     {"qvm", "zt", "c", "n"}, 1, WARN_LIB WRITTEN_ZT, nullptr, ZT, "QVM.LIB/B/C\n\nQVM.LST;\n", true,
-     nullptr, false},
-    {"NOPATH", BOTH, "BIN/ZLIB.EXE=0 LIB.EXE=0", nullptr, nullptr, {"qvm", "zt", "c", "n"}, 0,
-     WARN_FALLBACK WARN_LIB WRITTEN_MS, nullptr, MS, "QVM.LIB /NOI\nY\n\nQVM.LST;\n", true, nullptr,
-     false},
-    {"ROLIBR", POSIX, "ZLIB.EXE=0+ro", nullptr, nullptr, {"qvm", "zt", "c", "n"}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, "QVM.LIB/B/C\n\nQVM.LST;\n", true, nullptr, false},
+    {.name = "ZLIBDIR", .files = "ZLIB.EXE/ BIN/ZLIB.EXE=0 BIN/ZORLIB.EXE=0", .path = "%ROOT%\\BIN",
+     .args = {"qvm", "zt", "c", "n"},
+     .status = 1, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n\nQVM.LST;\n"},
+    {.name = "NOPATH", .files = "BIN/ZLIB.EXE=0 LIB.EXE=0", .args = {"qvm", "zt", "c", "n"},
+     .status = 0, .out = TXT_WARN_FALLBACK TXT_WARN_LIB TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "QVM.LIB /NOI\nY\n\nQVM.LST;\n"},
+    {.name = "ROLIBR", .tiers = POSIX, .files = "ZLIB.EXE=0+ro", .args = {"qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n\nQVM.LST;\n"},
 
     // The worked examples of both dialects.
-    {"EXAMPLE1", BOTH, AB " ZLIB.EXE=0 LIBS/", nullptr, "%ROOT%\\LIBS", {"qvmzt~", "zt", "c", "n"}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, ZT_NEW_AB, true, nullptr, false},
-    {"EXAMPLE2", BOTH, AB " ZLIB.EXE=0 LIBS/QVMZTC.LIB", nullptr, "%ROOT%\\LIBS",
-     {"qvmzt~", "zt", "c", "n"}, 2, WRITTEN_ZT, nullptr, ZT,
-     "%ROOT%\\LIBS\\QVMZTC.LIB/B\n-+A.OBJ &\n-+B.OBJ &\n\nQVMZTC.LST;\n", true, nullptr, false},
-    {"EXAMPLE3", BOTH, AB " LIB.EXE=0 LIBS/", nullptr, "%ROOT%\\LIBS", {"libs/qvm~", "ms", "s", "n"},
-     0, WARN_LIB WRITTEN_MS, nullptr, MS,
-     "LIBS\\QVMS.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nLIBS\\QVMS.LST;\n", true, nullptr, false},
-    {"EXAMPLE4", BOTH, AB " LIB.EXE=0 QVMMSL.LIB SUB/C.OBJ", nullptr, "%ROOT%\\LIBS",
-     {"qvmms~", "ms", "l", "n", "*.obj", "sub\\*.obj"}, 0, WRITTEN_MS, nullptr, MS,
-     "QVMMSL.LIB /NOI\n-+A.OBJ &\n-+B.OBJ &\n-+C.OBJ &\n\nQVMMSL.LST;\n", true, nullptr, false},
+    {.name = "EXAMPLE1", .files = "A.OBJ B.OBJ ZLIB.EXE=0 LIBS/", .lib = "%ROOT%\\LIBS",
+     .args = {"qvmzt~", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    {.name = "EXAMPLE2", .files = "A.OBJ B.OBJ ZLIB.EXE=0 LIBS/QVMZTC.LIB", .lib = "%ROOT%\\LIBS",
+     .args = {"qvmzt~", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIBS\\QVMZTC.LIB/B\n-+A.OBJ &\n-+B.OBJ &\n\nQVMZTC.LST;\n"},
+    {.name = "EXAMPLE3", .files = "A.OBJ B.OBJ LIB.EXE=0 LIBS/", .lib = "%ROOT%\\LIBS",
+     .args = {"libs/qvm~", "ms", "s", "n"},
+     .status = 0, .out = TXT_WARN_LIB TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "LIBS\\QVMS.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nLIBS\\QVMS.LST;\n"},
+    {.name = "EXAMPLE4", .files = "A.OBJ B.OBJ LIB.EXE=0 QVMMSL.LIB SUB/C.OBJ", .lib = "%ROOT%\\LIBS",
+     .args = {"qvmms~", "ms", "l", "n", "*.obj", "sub\\*.obj"},
+     .status = 0, .out = TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "QVMMSL.LIB /NOI\n-+A.OBJ &\n-+B.OBJ &\n-+C.OBJ &\n\nQVMMSL.LST;\n"},
 
     // Library name preparation and location.
-    {"TILDES", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"~a~", "zt", "xyz", "n"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, "XAX.LIB/B/C\n\nXAX.LST;\n", true, nullptr, false},
-    {"EMPTYCH", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"qvm~zt", "zt", "", "n"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, "QVM.LIB/B/C\n\nQVM.LST;\n", true, nullptr, false},
-    {"SLASHCH", BOTH, "ZLIB.EXE=0 LIBS/", nullptr, nullptr, {"libs~qvm", "zt", "/", "n"}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, "LIBS\\QVM.LIB/B/C\n\nLIBS\\QVM.LST;\n", true, nullptr, false},
-    {"DOTCH", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"qvm~x", "zt", ".", "n"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, "QVM.LIB/B/C\n\nQVM.LST;\n", true, nullptr, false},
-    {"TILDECH", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"q~m", "zt", "~", "n"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, "Q~M.LIB/B/C\n\nQ~M.LST;\n", true, nullptr, false},
-    {"DRIVE", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"c:/nolibs/qvm.lib", "zt", "c", "n"}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, "C:\\NOLIBS\\QVM.LIB/B/C\n\nC:\\NOLIBS\\QVM.LST;\n", true,
-     nullptr, false},
-    {"TWODOTS", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"a.b.c", "zt", "c", "n"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, "A.B.LIB/B/C\n\nA.B.LST;\n", true, nullptr, false},
-    {"DOTONLY", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {".qvm", "zt", "c", "n"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, ".LIB/B/C\n\n.LST;\n", true, nullptr, false},
-    {"PARENT", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"..\\qvm", "zt", "c", "n"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, "..\\QVM.LIB/B/C\n\n..\\QVM.LST;\n", true, nullptr, false},
-    {"LEN8", BOTH, "ZLIB.EXE=0 LIBS/QVMZTCAB.LIB", nullptr, nullptr, {"libs\\qvmztcab", "zt", "c", "n"},
-     2, WRITTEN_ZT, nullptr, ZT, "LIBS\\QVMZTCAB.LIB/B\n\nLIBS\\QVMZTCAB.LST;\n", true, nullptr, false},
+    {.name = "TILDES", .files = "ZLIB.EXE=0", .args = {"~a~", "zt", "xyz", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "XAX.LIB/B/C\n\nXAX.LST;\n"},
+    {.name = "EMPTYCH", .files = "ZLIB.EXE=0", .args = {"qvm~zt", "zt", "", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n\nQVM.LST;\n"},
+    {.name = "SLASHCH", .files = "ZLIB.EXE=0 LIBS/", .args = {"libs~qvm", "zt", "/", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "LIBS\\QVM.LIB/B/C\n\nLIBS\\QVM.LST;\n"},
+    {.name = "DOTCH", .files = "ZLIB.EXE=0", .args = {"qvm~x", "zt", ".", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n\nQVM.LST;\n"},
+    {.name = "TILDECH", .files = "ZLIB.EXE=0", .args = {"q~m", "zt", "~", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q~M.LIB/B/C\n\nQ~M.LST;\n"},
+    {.name = "DRIVE", .files = "ZLIB.EXE=0", .args = {"c:/nolibs/qvm.lib", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "C:\\NOLIBS\\QVM.LIB/B/C\n\nC:\\NOLIBS\\QVM.LST;\n"},
+    {.name = "TWODOTS", .files = "ZLIB.EXE=0", .args = {"a.b.c", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "A.B.LIB/B/C\n\nA.B.LST;\n"},
+    {.name = "DOTONLY", .files = "ZLIB.EXE=0", .args = {".qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = ".LIB/B/C\n\n.LST;\n"},
+    {.name = "PARENT", .files = "ZLIB.EXE=0", .args = {"..\\qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "..\\QVM.LIB/B/C\n\n..\\QVM.LST;\n"},
+    {.name = "LEN8", .files = "ZLIB.EXE=0 LIBS/QVMZTCAB.LIB", .args = {"libs\\qvmztcab", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "LIBS\\QVMZTCAB.LIB/B\n\nLIBS\\QVMZTCAB.LST;\n"},
     // 67 characters: the library path of 71 is kept whole.
-    {"LEN67", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\\qvmztcab", "zt", "c", "n"}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\QVMZTCAB.LIB/B/C\n\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\QVMZTCAB.LST;\n", true, nullptr,
-     false},
-    {"LIBHERE", BOTH, "ZLIB.EXE=0 QVM.LIB LIBS/QVM.LIB", nullptr, "%ROOT%\\LIBS", {"qvm", "zt", "c", "n"},
-     2, WRITTEN_ZT, nullptr, ZT, "QVM.LIB/B\n\nQVM.LST;\n", true, nullptr, false},
-    {"LIBLIST", BOTH, "LIB.EXE=0 L2/QVM.LIB", nullptr, "%ROOT%\\L1\\;;%ROOT%\\L2;",
-     {"qvm", "ms", "c", "n"}, 0, WRITTEN_MS, nullptr, MS, "%ROOT%\\L2\\QVM.LIB /NOI\n\nQVM.LST;\n", true,
-     nullptr, false},
-    {"ROLIB", POSIX, "ZLIB.EXE=0 QVM.LIB+ro A.OBJ", nullptr, nullptr, {"qvm", "zt", "c", "n"}, 2,
-     WRITTEN_ZT, nullptr, ZT, "QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n", true, nullptr, false},
-    {"ROLIBMS", POSIX, "LIB.EXE=0 QVM.LIB+ro A.OBJ", nullptr, nullptr, {"qvm", "ms", "c", "n"}, 0,
-     WRITTEN_MS, nullptr, MS, "QVM.LIB /NOI\nY\n+A.OBJ &\n\nQVM.LST;\n", true, nullptr, false},
-    {"DIRLIB", BOTH, "ZLIB.EXE=0 QVM.LIB/", nullptr, nullptr, {"qvm", "zt", "c", "n"}, 2, WRITTEN_ZT,
-     nullptr, ZT, "QVM.LIB/B\n\nQVM.LST;\n", true, nullptr, false},
+    {.name = "LEN67", .files = "ZLIB.EXE=0",
+     .args = {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\\qvmztcab", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP",
+     .rsp = "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\QVMZTCAB.LIB/B/C\n\nAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\QVMZTCAB.LST;\n"},
+    {.name = "LIBHERE", .files = "ZLIB.EXE=0 QVM.LIB LIBS/QVM.LIB", .lib = "%ROOT%\\LIBS",
+     .args = {"qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B\n\nQVM.LST;\n"},
+    {.name = "LIBLIST", .files = "LIB.EXE=0 L2/QVM.LIB", .lib = "%ROOT%\\L1\\;;%ROOT%\\L2;",
+     .args = {"qvm", "ms", "c", "n"},
+     .status = 0, .out = TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "%ROOT%\\L2\\QVM.LIB /NOI\n\nQVM.LST;\n"},
+    {.name = "ROLIB", .tiers = POSIX, .files = "ZLIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n"},
+    {.name = "ROLIBMS", .tiers = POSIX, .files = "LIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "ms", "c", "n"},
+     .status = 0, .out = TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "QVM.LIB /NOI\nY\n+A.OBJ &\n\nQVM.LST;\n"},
+    {.name = "DIRLIB", .files = "ZLIB.EXE=0 QVM.LIB/", .args = {"qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B\n\nQVM.LST;\n"},
 
     // The entries of the response file.
-    {"DEFSPEC", BOTH, AB " ZLIB.EXE=0 C.O X.OB XOBJ NOEXT SUB/D.OBJ", nullptr, nullptr,
-     {"qvmzt~", "zt", "c", "n"}, 2, WARN_LIB WRITTEN_ZT, nullptr, ZT, ZT_NEW_AB, true, nullptr, false},
-    {"NOMATCH", BOTH, "ZLIB.EXE=0", nullptr, nullptr, {"qvmzt~", "zt", "c", "n", "*.obj", "nosuch\\*.*"},
-     2, WARN_LIB WRITTEN_ZT, nullptr, ZT, "QVMZTC.LIB/B/C\n\nQVMZTC.LST;\n", true, nullptr, false},
-    {"SPECORD", BOTH, "ZLIB.EXE=0 A.OBJ SUB/C.OBJ", nullptr, nullptr,
-     {"q", "zt", "c", "n", "sub\\c.obj", "a.obj", "*.OBJ", "SUB\\*.OBJ"}, 2, WARN_LIB WRITTEN_ZT, nullptr,
-     ZT, "Q.LIB/B/C\n+C.OBJ &\n+A.OBJ &\n+A.OBJ &\n+C.OBJ &\n\nQ.LST;\n", true, nullptr, true},
-    {"SLASHES", POSIX, "ZLIB.EXE=0 SUB/C.OBJ", nullptr, nullptr, {"q", "zt", "c", "n", "sub/*.obj"}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, "Q.LIB/B/C\n+C.OBJ &\n\nQ.LST;\n", true, nullptr, false},
-    {"STARDOT", BOTH, "ZLIB.EXE=0 A.OBJ QVM.LIB SUB/ NOEXT " ZT, nullptr, nullptr,
-     {"qvm", "zt", "c", "n", "*.*"}, 2, WRITTEN_ZT, nullptr, ZT,
-     "QVM.LIB/B\n-+. &\n-+.. &\n-+A.OBJ &\n-+NOEXT &\n-+QVM.LIB &\n-+SUB &\n-+$_ZT_$.RSP &\n"
-     "-+ZLIB.EXE &\n\nQVM.LST;\n",
-     true, nullptr, false},
-    {"NOEXT", BOTH, "LIB.EXE=0 NOEXT SUB/ A.OBJ", nullptr, nullptr, {"q", "ms", "c", "n", "*"}, 0,
-     WARN_LIB WRITTEN_MS, nullptr, MS, "Q.LIB /NOI\nY\n+. &\n+.. &\n+NOEXT &\n+SUB &\n\nQ.LST;\n", true,
-     nullptr, false},
-    {"WILD", BOTH, "ZLIB.EXE=0 A.OBJ AB.OBJ ABC.OBJ X.OB", nullptr, nullptr,
-     {"q", "zt", "c", "n", "a?.obj", "x.ob?"}, 2, WARN_LIB WRITTEN_ZT, nullptr, ZT,
-     "Q.LIB/B/C\n+A.OBJ &\n+AB.OBJ &\n+X.OB &\n\nQ.LST;\n", true, nullptr, false},
-    {"OLDRSP", BOTH, "ZLIB.EXE=0 A.OBJ " ZT, nullptr, nullptr, {"q", "zt", "c", "n"}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", true, nullptr, false},
-    {"RORSP", POSIX, "ZLIB.EXE=0 A.OBJ " ZT "+ro", nullptr, nullptr, {"q", "zt", "c", "y"}, 250,
-     WARN_LIB, ZT ": can't open\n\a", ZT, "", true, nullptr, false},
-    {"DIRRSP", BOTH, "LIB.EXE=0 A.OBJ " MS "/", nullptr, nullptr, {"q", "ms", "c", "y"}, 250, WARN_LIB,
-     MS ": can't open\n\a", nullptr, nullptr, false, nullptr, false},
+    {.name = "DEFSPEC", .files = "A.OBJ B.OBJ ZLIB.EXE=0 C.O X.OB XOBJ NOEXT SUB/D.OBJ",
+     .args = {"qvmzt~", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    {.name = "NOMATCH", .files = "ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", "n", "*.obj", "nosuch\\*.*"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVMZTC.LIB/B/C\n\nQVMZTC.LST;\n"},
+    {.name = "SPECORD", .files = "ZLIB.EXE=0 A.OBJ SUB/C.OBJ",
+     .args = {"q", "zt", "c", "n", "sub\\c.obj", "a.obj", "*.OBJ", "SUB\\*.OBJ"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+C.OBJ &\n+A.OBJ &\n+A.OBJ &\n+C.OBJ &\n\nQ.LST;\n",
+     .ordered = true},
+    {.name = "SLASHES", .tiers = POSIX, .files = "ZLIB.EXE=0 SUB/C.OBJ",
+     .args = {"q", "zt", "c", "n", "sub/*.obj"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+C.OBJ &\n\nQ.LST;\n"},
+    {.name = "STARDOT", .files = "ZLIB.EXE=0 A.OBJ QVM.LIB SUB/ NOEXT $_ZT_$.RSP",
+     .args = {"qvm", "zt", "c", "n", "*.*"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP",
+     .rsp = "QVM.LIB/B\n-+. &\n-+.. &\n-+A.OBJ &\n-+NOEXT &\n-+QVM.LIB &\n-+SUB &\n-+$_ZT_$.RSP &\n-+ZLIB.EXE &\n\nQVM.LST;\n"},
+    {.name = "NOEXT", .files = "LIB.EXE=0 NOEXT SUB/ A.OBJ", .args = {"q", "ms", "c", "n", "*"},
+     .status = 0, .out = TXT_WARN_LIB TXT_WRITTEN_MS,
+     .rsp_name = "$_MS_$.RSP", .rsp = "Q.LIB /NOI\nY\n+. &\n+.. &\n+NOEXT &\n+SUB &\n\nQ.LST;\n"},
+    {.name = "WILD", .files = "ZLIB.EXE=0 A.OBJ AB.OBJ ABC.OBJ X.OB",
+     .args = {"q", "zt", "c", "n", "a?.obj", "x.ob?"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n+AB.OBJ &\n+X.OB &\n\nQ.LST;\n"},
+    {.name = "OLDRSP", .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP", .args = {"q", "zt", "c", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
+    {.name = "RORSP", .tiers = POSIX, .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP+ro", .args = {"q", "zt", "c", "y"},
+     .status = 250, .out = TXT_WARN_LIB, .err = "$_ZT_$.RSP: can't open\n\a",
+     .rsp_name = "$_ZT_$.RSP", .rsp = ""},
+    {.name = "DIRRSP", .files = "LIB.EXE=0 A.OBJ $_MS_$.RSP/", .args = {"q", "ms", "c", "y"},
+     .status = 250, .out = TXT_WARN_LIB, .err = "$_MS_$.RSP: can't open\n\a"},
 
     // The librarian run.
-    {"RUNZLIB", BOTH, AB " ZLIB.EXE=0", nullptr, nullptr, {"qvmzt~", "zt", "c", "y"}, 2,
-     WARN_LIB WRITTEN_ZT FREE_FOR("ZLIB.EXE"), nullptr, ZT, ZT_NEW_AB, false, TAIL_ZT, false},
-    {"RUNLIB", BOTH, AB " BIN/LIB.EXE=0", "%ROOT%\\BIN", nullptr, {"qvm", "ms", "c", "yes"}, 0,
-     WARN_LIB WRITTEN_MS FREE_FOR("LIB.EXE"), nullptr, MS,
-     "QVM.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nQVM.LST;\n", false, TAIL_MS, false},
-    {"RUNFAIL", BOTH, AB " ZORLIB.EXE=1", nullptr, nullptr, {"qvmzt~", "zt", "c", "Y"}, 251,
-     WARN_LIB WRITTEN_ZT FREE_FOR("ZORLIB.EXE") ERR_PREFIX "ZORLIB.EXE returned an error code of 1\n",
-     nullptr, ZT, ZT_NEW_AB, true, TAIL_ZT, false},
-    {"RUNHERE", BOTH, AB " ZLIB.EXE=0 BIN/ZLIB.EXE=7", "%ROOT%\\BIN", nullptr, {"qvmzt~", "zt", "c", "y"},
-     2, WARN_LIB WRITTEN_ZT FREE_FOR("ZLIB.EXE"), nullptr, ZT, ZT_NEW_AB, false, TAIL_ZT, false},
-    {"RUNPATH", BOTH, AB " BIN/ZLIB.EXE=3", "%ROOT%\\NONE\\;%ROOT%\\BIN", nullptr,
-     {"qvmzt~", "zt", "c", "y"}, 251,
-     WARN_LIB WRITTEN_ZT FREE_FOR("ZLIB.EXE") ERR_PREFIX "ZLIB.EXE returned an error code of 3\n",
-     nullptr, ZT, ZT_NEW_AB, true, TAIL_ZT, false},
-    {"NORUN", BOTH, AB " ZLIB.EXE=0", nullptr, nullptr, {"qvmzt~", "zt", "c", "no"}, 2, WARN_LIB WRITTEN_ZT,
-     nullptr, ZT, ZT_NEW_AB, true, nullptr, false},
-    {"EMPTYRUN", BOTH, AB " ZLIB.EXE=0", nullptr, nullptr, {"qvmzt~", "zt", "c", ""}, 2,
-     WARN_LIB WRITTEN_ZT, nullptr, ZT, ZT_NEW_AB, true, nullptr, false},
-    {"SIGNAL", POSIX, "A.OBJ ZLIB.EXE=s9", nullptr, nullptr, {"q", "zt", "c", "y"}, 251,
-     WARN_LIB WRITTEN_ZT FREE_FOR("ZLIB.EXE") ERR_PREFIX "ZLIB.EXE returned an error code of 265\n",
-     nullptr, ZT, "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", true, TAIL_ZT, false},
-    {"NOEXEC", POSIX, "A.OBJ ZLIB.EXE=noexec", nullptr, nullptr, {"q", "zt", "c", "y"}, 251,
-     WARN_LIB WRITTEN_ZT FREE_FOR("ZLIB.EXE") ERR_PREFIX "ZLIB.EXE returned an error code of -1\n",
-     nullptr, ZT, "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", true, nullptr, false},
+    {.name = "RUNZLIB", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB, .kept = false, .tail = "@ $_ZT_$.RSP"},
+    {.name = "RUNLIB", .files = "A.OBJ B.OBJ BIN/LIB.EXE=0", .path = "%ROOT%\\BIN",
+     .args = {"qvm", "ms", "c", "yes"},
+     .status = 0, .out = TXT_WARN_LIB TXT_WRITTEN_MS TXT_FREE_FOR("LIB.EXE"),
+     .rsp_name = "$_MS_$.RSP", .rsp = "QVM.LIB /NOI\nY\n+A.OBJ &\n+B.OBJ &\n\nQVM.LST;\n", .kept = false,
+     .tail = "@ $_MS_$.RSP"},
+    {.name = "RUNFAIL", .files = "A.OBJ B.OBJ ZORLIB.EXE=1", .args = {"qvmzt~", "zt", "c", "Y"},
+     .status = 251,
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZORLIB.EXE") TXT_ERROR "ZORLIB.EXE returned an error code of 1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB, .tail = "@ $_ZT_$.RSP"},
+    {.name = "RUNHERE", .files = "A.OBJ B.OBJ ZLIB.EXE=0 BIN/ZLIB.EXE=7", .path = "%ROOT%\\BIN",
+     .args = {"qvmzt~", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB, .kept = false, .tail = "@ $_ZT_$.RSP"},
+    {.name = "RUNPATH", .files = "A.OBJ B.OBJ BIN/ZLIB.EXE=3", .path = "%ROOT%\\NONE\\;%ROOT%\\BIN",
+     .args = {"qvmzt~", "zt", "c", "y"},
+     .status = 251,
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of 3\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB, .tail = "@ $_ZT_$.RSP"},
+    {.name = "NORUN", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", "no"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    {.name = "EMPTYRUN", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", ""},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    {.name = "SIGNAL", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=s9", .args = {"q", "zt", "c", "y"},
+     .status = 251,
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of 265\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .tail = "@ $_ZT_$.RSP"},
+    {.name = "NOEXEC", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=noexec", .args = {"q", "zt", "c", "y"},
+     .status = 251,
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // Not a valid program: the start fails at once, the copy along PATH
     // is not tried.
-    {"JUNK", POSIX, "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", "%ROOT%/BIN", nullptr, {"q", "zt", "c", "y"},
-     251, WARN_LIB WRITTEN_ZT FREE_FOR("ZLIB.EXE") ERR_PREFIX "ZLIB.EXE returned an error code of -1\n",
-     nullptr, ZT, "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", true, nullptr, false},
-    {"SELFDEL", POSIX, "A.OBJ ZLIB.EXE=d0", nullptr, nullptr, {"q", "zt", "c", "y"}, 2,
-     WARN_LIB WRITTEN_ZT FREE_FOR("ZLIB.EXE"), nullptr, ZT, "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", false,
-     TAIL_ZT, false},
+    {.name = "JUNK", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
+     .args = {"q", "zt", "c", "y"},
+     .status = 251,
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
+    {.name = "SELFDEL", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=d0", .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
 
     // DOS names on a POSIX file system.
-    {"BLIND", POSIX, "a.obj B.Obj zlib.exe=0 qvm.lib $_zt_$.rsp", nullptr, nullptr,
-     {"qvm", "zt", "c", "y"}, 2, WRITTEN_ZT FREE_FOR("ZLIB.EXE"), nullptr, ZT, nullptr, false, TAIL_ZT,
-     false},
-    {"BLINDLST", POSIX, "a.obj B.Obj zlib.exe=0 qvm.lib", nullptr, nullptr, {"qvm", "zt", "c", "n"}, 2,
-     WRITTEN_ZT, nullptr, ZT, "QVM.LIB/B\n-+B.Obj &\n-+a.obj &\n\nQVM.LST;\n", true, nullptr, false},
-    {"COLON", POSIX, "A.OBJ B2/ZLIB.EXE=0 L/QVM.LIB", "%ROOT%/B1:%ROOT%/B2", "C:\\NOWHERE:%ROOT%/L",
-     {"qvm", "zt", "c", "y"}, 2, WRITTEN_ZT FREE_FOR("ZLIB.EXE"), nullptr, ZT,
-     "%ROOT%/L\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", false, TAIL_ZT, false},
+    {.name = "BLIND", .tiers = POSIX, .files = "a.obj B.Obj zlib.exe=0 qvm.lib $_zt_$.rsp",
+     .args = {"qvm", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP"},
+    {.name = "BLINDLST", .tiers = POSIX, .files = "a.obj B.Obj zlib.exe=0 qvm.lib",
+     .args = {"qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B\n-+B.Obj &\n-+a.obj &\n\nQVM.LST;\n"},
+    {.name = "COLON", .tiers = POSIX, .files = "A.OBJ B2/ZLIB.EXE=0 L/QVM.LIB", .path = "%ROOT%/B1:%ROOT%/B2",
+     .lib = "C:\\NOWHERE:%ROOT%/L", .args = {"qvm", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%/L\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", .kept = false,
+     .tail = "@ $_ZT_$.RSP"},
 };
 // clang-format on
 

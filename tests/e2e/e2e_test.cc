@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "tests/e2e/cases.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/texts.h"
 
 namespace e2e {
 
@@ -21,6 +24,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 namespace {
+
+using namespace support;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -81,12 +86,12 @@ TEST_P(PosixCase, MatchesTheTable) {
         args.push_back(a);
     }
 
-    const e2e::Run run = run_program(OBLIST_BINARY, args, dir, env);
+    const Result run = support::run({.program = OBLIST_BINARY, .args = args, .dir = dir, .env = env});
 
     EXPECT_EQ(c.status, run.status);
     const std::string out = crlf(expand_root(c.out, dir));
     EXPECT_TRUE(matches_with_figures(out, run.out)) << "expected:\n" << out << "actual:\n" << run.out;
-    if (c.err != nullptr && std::string(c.err) == HELP_SCREEN) {
+    if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
         EXPECT_EQ(expected_help_screen(), run.err);
     } else {
         EXPECT_EQ(expected_banner() + crlf(c.err != nullptr ? c.err : ""), run.err);
@@ -133,6 +138,12 @@ std::vector<Case> posix_cases() {
 
 INSTANTIATE_TEST_SUITE_P(Table, PosixCase, testing::ValuesIn(posix_cases()),
                          [](const testing::TestParamInfo<Case>& p) { return std::string(p.param.name); });
+
+// The POSIX tier passes the arguments themselves; a typed command tail is
+// for the DOS-only rows.
+TEST(CaseTable, SharedRowsGiveArgumentsNotACommandLine) {
+    for (const Case& c : CASES) EXPECT_EQ(nullptr, c.command_line) << c.name;
+}
 
 TEST(CaseTable, NamesFitADosDirectoryAndAreUnique) {
     std::vector<std::string> names;

@@ -16,17 +16,18 @@
 #include <vector>
 
 #include "fault_harness.h"
+#include "tests/support/texts.h"
 
 namespace faults {
 namespace {
 
 const std::string RSP = "$_ZT_$.RSP";
 const std::string NEW_QVM_RSP = crlf("QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n");
-const std::string WARNING = crlf("OBLIST: Warning - using current directory for library\n");
-const std::string WRITTEN = crlf("OBLIST: $_ZT_$.RSP written\n");
+const std::string WARNING = crlf(TXT_WARN_LIB);
+const std::string WRITTEN = crlf(TXT_WRITTEN_ZT);
 
 std::string failed_line(const std::string& status) {
-    return crlf("OBLIST: Error - ZLIB.EXE returned an error code of " + status + "\n");
+    return crlf(TXT_ERROR "ZLIB.EXE returned an error code of " + status + "\n");
 }
 
 // What a run changed under the scene's tree, apart from the names allowed.
@@ -66,25 +67,25 @@ struct StreamCase {
 
 TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
     const StreamCase cases[] = {
-        {"standard output closed", false, Stream::CLOSED, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
-        {"standard output a pipe without reader", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "n", "exit 0",
-         2, true, 0},
-        {"standard output /dev/full", false, Stream::DEV_FULL, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"standard output closed", false, Stream::CLOSED, Stream::PIPE, "n", "exit 0", 2, true, 0},
+        {"standard output a pipe without reader", false, Stream::BROKEN_PIPE, Stream::PIPE, "n", "exit 0", 2,
+         true, 0},
+        {"standard output /dev/full", false, Stream::DEV_FULL, Stream::PIPE, "n", "exit 0", 2, true, 0},
         {"both streams closed", false, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
         {"all three standard handles closed", true, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true,
          0},
         {"all three closed, librarian run", true, Stream::CLOSED, Stream::CLOSED, "y", "exit 0", 2, false, 1},
         {"both streams pipes without reader", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "n", "exit 0",
          2, true, 0},
-        {"standard output closed, librarian run", false, Stream::CLOSED, Stream::CAPTURED, "y", "exit 0", 2,
+        {"standard output closed, librarian run", false, Stream::CLOSED, Stream::PIPE, "y", "exit 0", 2,
          false, 1},
         {"pipe without reader, librarian run", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "y", "exit 0",
          2, false, 1},
-        {"pipe without reader, librarian fails", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y", "exit 3",
-         251, true, 1},
+        {"pipe without reader, librarian fails", false, Stream::BROKEN_PIPE, Stream::PIPE, "y", "exit 3", 251,
+         true, 1},
         // The librarian starts with SIGPIPE at its default: one that writes
         // to the pipe whose reader has gone is ended by it (256 + 13).
-        {"pipe without reader, librarian writes to it", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y",
+        {"pipe without reader, librarian writes to it", false, Stream::BROKEN_PIPE, Stream::PIPE, "y",
          "echo hello; exit 0", 251, true, 1},
     };
     for (const StreamCase& c : cases) {
@@ -92,7 +93,7 @@ TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
         Staged scene(c.librarian);
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
-        options.stdin_closed = c.stdin_closed;
+        options.in = c.stdin_closed ? Stream::CLOSED : Stream::NUL;
         options.out = c.out;
         options.err = c.err;
         const Result r = scene.run({"qvm", "zt", "c", c.run_flag}, options);
@@ -108,7 +109,7 @@ TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
             EXPECT_FALSE(exists(scene.in_work(RSP)));
             EXPECT_EQ(changes(before, after), std::vector<std::string>{});
         }
-        if (c.err == Stream::CAPTURED) {
+        if (c.err == Stream::PIPE) {
             EXPECT_EQ(r.err, banner());
         }
     }
@@ -383,7 +384,7 @@ TEST(LibrarianFaults, AnInterruptToTheWholeGroupEndsOnlyTheLibrarian) {
         Staged scene("touch \"$LOG_DIR/READY\"; exec sleep 60");
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
-        options.own_process_group = true;
+        options.group = Group::OWN;
         options.during = [&](pid_t pid) {
             const std::string ready = scene.log() + "/READY";
             for (int i = 0; i < 30000 && !exists(ready); ++i) usleep(1000);
@@ -470,7 +471,7 @@ TEST(HugeInput, LongAndOddArguments) {
     std::string every_byte;
     for (int b = 1; b <= 255; ++b) every_byte += static_cast<char>(b);
     const std::string long_text(100000, 'q');
-    const std::string too_long = crlf("\" is too long\n        Type OBLIST ? for help\n");
+    const std::string too_long = crlf("\" is too long\n" TXT_HINT);
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -482,18 +483,17 @@ TEST(HugeInput, LongAndOddArguments) {
         {"argument 1 of 100,000 characters",
          {long_text, "zt", "c", "n"},
          252,
-         "OBLIST: Error - Argument \"" + upper(long_text) + too_long,
+         TXT_ERROR "Argument \"" + upper(long_text) + too_long,
          ""},
         {"argument 2 of 100,000 characters",
          {"qvm", long_text, "c", "n"},
          253,
-         "OBLIST: Error - Argument \"" + upper(long_text) +
-             crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
+         TXT_ERROR "Argument \"" + upper(long_text) + crlf("\" should be either \"ZT\" or \"MS\"\n" TXT_HINT),
          ""},
         {"argument 3 of 100,000 characters",
          {"qvm~", "zt", long_text, "n"},
          2,
-         crlf("OBLIST: Warning - using current directory for library\nOBLIST: $_ZT_$.RSP written\n"),
+         WARNING + WRITTEN,
          crlf("QVMQ.LIB/B/C\n+A.OBJ &\n\nQVMQ.LST;\n")},
         {"argument 4 of 100,000 characters",
          {"qvm", "zt", "c", long_text},
@@ -513,13 +513,13 @@ TEST(HugeInput, LongAndOddArguments) {
         {"argument 1 holds every byte",
          {every_byte, "zt", "c", "n"},
          252,
-         "OBLIST: Error - Argument \"" + prepared(every_byte, 'C') + too_long,
+         TXT_ERROR "Argument \"" + prepared(every_byte, 'C') + too_long,
          ""},
         {"argument 2 holds every byte",
          {"qvm", every_byte, "c", "n"},
          253,
-         "OBLIST: Error - Argument \"" + upper(every_byte) +
-             crlf("\" should be either \"ZT\" or \"MS\"\n        Type OBLIST ? for help\n"),
+         TXT_ERROR "Argument \"" + upper(every_byte) +
+             crlf("\" should be either \"ZT\" or \"MS\"\n" TXT_HINT),
          ""},
         {"argument 3 holds every byte",
          {"qvm~", "zt", every_byte, "n"},

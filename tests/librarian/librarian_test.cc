@@ -13,14 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
 const std::map<std::string, std::string> ENV = {{"PATH", "/usr/bin:/bin"}};
 
 std::string run_ar(const std::string& dir, const std::vector<std::string>& args) {
-    return e2e::run_program("/usr/bin/ar", args, dir, ENV).out;
+    return support::run({.program = "/usr/bin/ar", .args = args, .dir = dir, .env = ENV}).out;
 }
 
 // The lines of `text` in sorted order (members come in directory order).
@@ -44,16 +46,16 @@ void make_archive(const std::string& dir, const std::string& library, const std:
     mkdir(stage.c_str(), 0755);
     std::vector<std::string> args{"rcs", dir + "/" + library};
     for (const auto& m : members) {
-        e2e::write_file(stage + "/" + m, tag + "\n");
+        support::write_file(stage + "/" + m, tag + "\n");
         args.push_back(stage + "/" + m);
     }
-    e2e::run_program("/usr/bin/ar", args, dir, ENV);
-    e2e::remove_tree(stage);
+    support::run({.program = "/usr/bin/ar", .args = args, .dir = dir, .env = ENV});
+    support::remove_tree(stage);
 }
 
 struct Case {
     const char* name;
-    const char* files;    // object files (each holds "new"), see e2e::parse_fixture
+    const char* files;    // object files (each holds "new"), see support::parse_fixture
     const char* library;  // an archive made beforehand ("NAME:A.OBJ,B.OBJ"), or ""
     bool read_only_library;
     const char* rsp_name;  // the response file on disk, nullptr: none
@@ -140,11 +142,11 @@ class Librarian : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
     const Case& c = GetParam();
-    const std::string dir = e2e::make_scratch(std::string("librarian_") + c.name);
-    e2e::make_fixture(dir, c.files, [](const std::string&, const std::string&) {});
+    const std::string dir = support::make_scratch(std::string("librarian_") + c.name);
+    support::make_fixture(dir, c.files, [](const std::string&, const std::string&) {});
     // Object files hold "new", the members of an earlier library "old".
-    for (const e2e::Entry& e : e2e::parse_fixture(c.files)) {
-        if (!e.directory) e2e::write_file(dir + "/" + e.name, "new\n");
+    for (const support::Entry& e : support::parse_fixture(c.files)) {
+        if (!e.directory) support::write_file(dir + "/" + e.name, "new\n");
     }
     const std::string library(c.library);
     if (!library.empty()) {
@@ -158,14 +160,15 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
         make_archive(dir, name, members, "old");
         if (c.read_only_library) chmod((dir + "/" + name).c_str(), 0444);
     }
-    if (c.rsp_name != nullptr) e2e::write_file(dir + "/" + c.rsp_name, c.rsp);
+    if (c.rsp_name != nullptr) support::write_file(dir + "/" + c.rsp_name, c.rsp);
     const std::string archive = dir + "/" + c.archive;
-    const std::string before = e2e::exists(archive) ? e2e::read_file(archive) : "";
-    const std::vector<std::string> entries_before = e2e::listing(dir);
+    const std::string before = support::exists(archive) ? support::read_file(archive) : "";
+    const std::vector<std::string> entries_before = support::listing(dir);
 
     std::map<std::string, std::string> env = ENV;
     env.insert(c.env.begin(), c.env.end());
-    const e2e::Run run = e2e::run_program(LIBRARIAN_BINARY, c.args, dir, env);
+    const support::Result run =
+        support::run({.program = LIBRARIAN_BINARY, .args = c.args, .dir = dir, .env = env});
 
     EXPECT_EQ(c.status, run.status) << run.err;
     if (*c.says == '\0') {
@@ -174,8 +177,8 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
         EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
     }
     if (c.members == nullptr) {
-        EXPECT_EQ(before, e2e::exists(archive) ? e2e::read_file(archive) : "");
-        EXPECT_EQ(entries_before, e2e::listing(dir)) << "something was left behind";
+        EXPECT_EQ(before, support::exists(archive) ? support::read_file(archive) : "");
+        EXPECT_EQ(entries_before, support::listing(dir)) << "something was left behind";
     } else {
         EXPECT_EQ(c.members, run_ar(dir, {"t", archive}));
         std::string contents(c.contents);
@@ -188,11 +191,11 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
             at = end + 1;
         }
         if (c.listing != nullptr) {
-            EXPECT_EQ(c.members, e2e::read_file(dir + "/" + c.listing));
+            EXPECT_EQ(c.members, support::read_file(dir + "/" + c.listing));
         }
     }
     if (c.read_only_library) chmod(archive.c_str(), 0644);
-    e2e::remove_tree(dir);
+    support::remove_tree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, Librarian, ::testing::ValuesIn(CASES),
@@ -222,25 +225,27 @@ class UnderOblist : public ::testing::TestWithParam<Whole> {};
 
 TEST_P(UnderOblist, BuildsTheLibrary) {
     const Whole& w = GetParam();
-    const std::string dir = e2e::make_scratch(std::string("oblist_lib_") + w.name);
+    const std::string dir = support::make_scratch(std::string("oblist_lib_") + w.name);
     mkdir((dir + "/bin").c_str(), 0755);
     mkdir((dir + "/work").c_str(), 0755);
     ASSERT_EQ(0, symlink(LIBRARIAN_BINARY, (dir + "/bin/" + w.program).c_str()));
-    e2e::write_file(dir + "/work/A.OBJ", "A\n");
-    e2e::write_file(dir + "/work/B.OBJ", "B\n");
+    support::write_file(dir + "/work/A.OBJ", "A\n");
+    support::write_file(dir + "/work/B.OBJ", "B\n");
     const std::map<std::string, std::string> env = {{"PATH", dir + "/bin:/usr/bin:/bin"}};
-    const e2e::Run first = e2e::run_program(OBLIST_BINARY, w.args, dir + "/work", env);
+    const support::Result first =
+        support::run({.program = OBLIST_BINARY, .args = w.args, .dir = dir + "/work", .env = env});
     EXPECT_EQ(w.status, first.status) << first.out;
     EXPECT_EQ("A.OBJ\nB.OBJ\n", sorted_lines(run_ar(dir, {"t", dir + "/work/" + w.library})));
     // Again, now with an existing library: every module is replaced.
-    e2e::write_file(dir + "/work/B.OBJ", "B2\n");
-    const e2e::Run second = e2e::run_program(OBLIST_BINARY, w.args, dir + "/work", env);
+    support::write_file(dir + "/work/B.OBJ", "B2\n");
+    const support::Result second =
+        support::run({.program = OBLIST_BINARY, .args = w.args, .dir = dir + "/work", .env = env});
     EXPECT_EQ(w.status, second.status) << second.out;
     EXPECT_EQ("A.OBJ\nB.OBJ\n", sorted_lines(run_ar(dir, {"t", dir + "/work/" + w.library})));
     EXPECT_EQ("B2\n", run_ar(dir, {"p", dir + "/work/" + w.library, "B.OBJ"}));
-    std::vector<std::string> left = e2e::listing(dir + "/work");
+    std::vector<std::string> left = support::listing(dir + "/work");
     EXPECT_EQ((std::vector<std::string>{"A.OBJ", "B.OBJ", "DEMOX.LIB", "DEMOX.LST"}), left);
-    e2e::remove_tree(dir);
+    support::remove_tree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Librarians, UnderOblist, ::testing::ValuesIn(WHOLE),
