@@ -346,8 +346,12 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
 
     StartResult result = StartResult::RAN;
     if (started == 0) {
-        result = error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND ? StartResult::NOT_FOUND
-                                                                                : StartResult::REFUSED;
+        // "Not found" means that the file is not there; a file that is
+        // there but needs what the system lacks (Wine reports a 16-bit
+        // program so) is refused.
+        const bool missing =
+            (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !program_present(path);
+        result = missing ? StartResult::NOT_FOUND : StartResult::REFUSED;
     } else {
         DWORD code = 0;
         if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
