@@ -45,5 +45,6 @@ if(BUILD_TESTING)
   set_target_properties(oblist_win_standin oblist_win_runner PROPERTIES
     RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
   set_target_properties(oblist_win_standin PROPERTIES OUTPUT_NAME standin)
+  target_link_options(oblist_win_standin PRIVATE -s)  # the tier lays out many copies
   set_target_properties(oblist_win_runner PROPERTIES OUTPUT_NAME runner)
 endif()
