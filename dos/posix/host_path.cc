@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "dos/dos_match.h"
 #include "text/text.h"
 
 namespace dos {
@@ -19,18 +20,6 @@ bool same_blind(const char* a, const char* b, size_t b_count) {
     return a[i] == '\0';
 }
 
-// Drops a drive designator and turns backslashes into slashes.
-bool host_form(const char* path, size_t count, HostPath& out) {
-    if (count >= 2 && text::is_letter(path[0]) && path[1] == ':') {
-        path += 2;
-        count -= 2;
-    }
-    if (count >= sizeof out.text) return false;
-    for (size_t i = 0; i < count; ++i) out.text[i] = path[i] == '\\' ? '/' : path[i];
-    out.text[count] = '\0';
-    return true;
-}
-
 bool append_component(HostPath& out, size_t& used, const char* name, size_t count) {
     const bool slash = used > 0 && out.text[used - 1] != '/';
     if (used + (slash ? 1 : 0) + count >= sizeof out.text) return false;
@@ -40,6 +29,63 @@ bool append_component(HostPath& out, size_t& used, const char* name, size_t coun
     out.text[used] = '\0';
     return true;
 }
+
+// Takes the last component of the `used` characters of `out` away (with
+// the '/' before it, unless that is the root's) and returns how many dots
+// it held.
+size_t drop_last_component(HostPath& out, size_t& used) {
+    size_t start = used;
+    while (start > 0 && out.text[start - 1] != '/') --start;
+    const size_t dots = dot_count(out.text + start, used - start);
+    used = start > 1 ? start - 1 : start;
+    out.text[used] = '\0';
+    return dots;
+}
+
+}  // namespace
+
+bool textual_form(const char* path, size_t count, HostPath& out) {
+    if (count >= 2 && text::is_letter(path[0]) && path[1] == ':') {
+        path += 2;
+        count -= 2;
+    }
+    if (count == 0 || count >= sizeof out.text) return false;
+    size_t used = 0;
+    const bool absolute = path[0] == '\\' || path[0] == '/';
+    if (absolute) out.text[used++] = '/';
+    out.text[used] = '\0';
+    size_t depth = 0;  // the components that a ".." can take away
+    size_t i = 0;
+    while (i < count) {
+        while (i < count && (path[i] == '\\' || path[i] == '/')) ++i;
+        const char* c = path + i;
+        while (i < count && path[i] != '\\' && path[i] != '/') ++i;
+        size_t n = static_cast<size_t>(path + i - c);
+        if (n == 0 || (n == 1 && c[0] == '.')) continue;
+        if (n == 2 && c[0] == '.' && c[1] == '.') {
+            if (depth > 0) {
+                --depth;
+                // DOS refuses a name of several dots before it comes to
+                // the "..": the path names nothing.
+                if (drop_last_component(out, used) > 1) return false;
+                continue;
+            }
+            if (absolute) continue;  // the root's parent is the root
+        } else {
+            // A lone trailing dot ends the name: "BIN." is "BIN".
+            if (n > 1 && c[n - 1] == '.' && dot_count(c, n) == 1) --n;
+            ++depth;
+        }
+        if (!append_component(out, used, c, n)) return false;
+    }
+    if (used == 0) {
+        out.text[used++] = '.';  // the current directory
+        out.text[used] = '\0';
+    }
+    return true;
+}
+
+namespace {
 
 // Bytes of directory size per entry assumed when the number of entries is
 // estimated from a directory's size (a generous figure for short names).
@@ -104,11 +150,20 @@ bool find_blind(const char* dir, const char* name, size_t count, char* found) {
     return any;
 }
 
+// The entry of directory `dir` that DOS finds for a component: the
+// case-blind match of the component as given (the host may hold long
+// names), else, for a component longer than 8.3, of its 8.3 cut.
+bool find_entry(const char* dir, const char* name, size_t count, char* found) {
+    if (find_blind(dir, name, count, found)) return true;
+    ShortName cut;
+    return short_name(name, count, cut) && find_blind(dir, cut.text, cut.count, found);
+}
+
 }  // namespace
 
 bool resolve(const char* path, size_t count, Resolve mode, Resolved& out) {
     HostPath given;
-    if (!host_form(path, count, given) || given.text[0] == '\0') return false;
+    if (!textual_form(path, count, given)) return false;
     if (stat(given.text, &out.status) == 0) {
         out.path = given;
         out.examined = true;
@@ -132,11 +187,13 @@ bool resolve(const char* path, size_t count, Resolve mode, Resolved& out) {
         const size_t before = used;
         if (!append_component(host, used, c, n)) return false;
         struct stat exact;
-        const bool dot = (n == 1 && c[0] == '.') || (n == 2 && c[0] == '.' && c[1] == '.');
+        // Only a relative path's leading ".." components are left: they
+        // climb from the current directory.
+        const bool dot = n == 2 && c[0] == '.' && c[1] == '.';
         if (dot || fstatat(AT_FDCWD, host.text, &exact, AT_SYMLINK_NOFOLLOW) == 0) continue;
         host.text[before] = '\0';
         char found[NAME_MAX + 1];
-        if (find_blind(host.text, c, n, found)) {
+        if (find_entry(host.text, c, n, found)) {
             used = before;
             if (!append_component(host, used, found, strlen(found))) return false;
         } else if (mode == Resolve::CREATE && last) {

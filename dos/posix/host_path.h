@@ -2,9 +2,14 @@
 // entry a DOS path denotes.
 //
 // Paths arrive in DOS form: a drive letter at the start is dropped, and
-// both '\' and '/' separate directories.  Each component is matched
-// without regard to ASCII case, as DOS matches names: an entry of exactly
-// that spelling wins, else the bytewise smallest case-blind match.
+// both '\' and '/' separate directories.  The path is first resolved by
+// its text, as the DOS kernel resolves it (textual_form).  Each component
+// is then matched without regard to ASCII case, as DOS matches names: an
+// entry of exactly that spelling wins, else the bytewise smallest
+// case-blind match.  A component longer than 8.3 (a base of more than 8
+// characters or an extension of more than 3) is looked up as given first,
+// since the host may hold long names, and when no entry of that name
+// exists, by its 8.3 cut, the name DOS would look up.
 #ifndef OBLIST_DOS_POSIX_HOST_PATH_H
 #define OBLIST_DOS_POSIX_HOST_PATH_H
 
@@ -25,6 +30,19 @@ struct Resolved {
     bool examined;
     struct stat status;
 };
+
+// The path's text resolved as DOS resolves it, before anything is looked
+// up: the drive dropped, '\' made '/', empty components and "." left out,
+// each ".." taking the component before it away, left to right, whether
+// that names an entry or not ("nosuch\..\x" is "x"); at the root a ".."
+// stays at the root, and the leading ".." components of a relative path
+// stay, to climb from the current directory.  A lone trailing dot of a
+// component is dropped ("BIN." is "BIN").  A component of several dots
+// ("A.B.C", "BIN..", "...") is no DOS name: it is kept as given, but when
+// a ".." takes it away the path is refused, as DOS refuses it.  An empty
+// result is "." (a relative path) or "/".  False for an empty path (after
+// the drive), a refused one, or one that does not fit.
+bool textual_form(const char* path, size_t count, HostPath& out);
 
 // EXISTING: every component must exist.  CREATE: the last one may be
 // missing and is then kept as given.

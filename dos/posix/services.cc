@@ -32,6 +32,19 @@ bool is_directory_entry(DIR* d, const dirent* e) {
     return fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether the open directory is the host's root, the root directory of
+// the DOS drive: there DOS lists no "." and ".." entries.
+bool is_root_directory(DIR* d) {
+    struct stat dir;
+    struct stat root;
+    return fstat(dirfd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
+           dir.st_ino == root.st_ino;
+}
+
+bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Where the last component of a search spec begins.
 const char* file_part(const char* spec) {
     const char* start = spec;
@@ -199,10 +212,12 @@ void delete_file(const char* path) {
 
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->directory = nullptr;
-    record->pattern = file_part(spec);
+    const char* pattern = file_part(spec);
+    record->pattern = prepare_pattern(pattern);
     record->mask = mask;
-    record->name[0] = '\0';
-    const size_t dir_count = static_cast<size_t>(record->pattern - spec);
+    record->root = false;
+    record->name = "";
+    const size_t dir_count = static_cast<size_t>(pattern - spec);
     const char* host_dir = ".";
     Resolved r;
     if (dir_count != 0 && !(dir_count == 2 && spec[1] == ':')) {
@@ -212,6 +227,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     DIR* d = opendir(host_dir);
     if (d == nullptr) return false;
     record->directory = d;
+    record->root = is_root_directory(d);
     return find_next(record);
 }
 
@@ -219,9 +235,10 @@ bool find_next(FindRecord* record) {
     DIR* d = static_cast<DIR*>(record->directory);
     if (d == nullptr) return false;
     while (const dirent* e = readdir(d)) {
-        if (!name_matches(record->pattern, e->d_name)) continue;
+        if (record->root && is_dot_entry(e->d_name)) continue;
+        if (!pattern_matches(record->pattern, e->d_name)) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
-        strcpy(record->name, e->d_name);
+        record->name = e->d_name;
         return true;
     }
     return false;
