@@ -12,9 +12,9 @@ find_program(OBLIST_GROFF groff)
 if(OBLIST_GROFF)
   set(OBLIST_MAN_TEXT ${PROJECT_BINARY_DIR}/oblist.txt)
   add_custom_command(OUTPUT ${OBLIST_MAN_TEXT}
-    COMMAND ${CMAKE_COMMAND} -DGROFF=${OBLIST_GROFF} -DPAGE=${PROJECT_SOURCE_DIR}/man/oblist.1
-            -DOUT=${OBLIST_MAN_TEXT} -P ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
-    DEPENDS ${PROJECT_SOURCE_DIR}/man/oblist.1 ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
+    COMMAND ${CMAKE_COMMAND} -DGROFF=${OBLIST_GROFF} -DTEMPLATE=${PROJECT_SOURCE_DIR}/man/oblist.1.in
+            -DVERSION=${PROJECT_VERSION} -DOUT=${OBLIST_MAN_TEXT} -P ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
+    DEPENDS ${PROJECT_SOURCE_DIR}/man/oblist.1.in ${PROJECT_SOURCE_DIR}/cmake/man-text.cmake
     VERBATIM)
   add_custom_target(oblist_man_text ALL DEPENDS ${OBLIST_MAN_TEXT})
 else()

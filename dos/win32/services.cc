@@ -64,8 +64,8 @@ HANDLE system_handle(int handle) {
 // entry, so it is no file, library or librarian here.
 bool is_device(const char* path) {
     char full[MAX_PATH];
-    char* file_part;
-    const DWORD n = GetFullPathNameA(path, sizeof full, full, &file_part);
+    char* name;
+    const DWORD n = GetFullPathNameA(path, sizeof full, full, &name);
     return n >= 4 && n < sizeof full && full[0] == '\\' && full[1] == '\\' && full[2] == '.' &&
            full[3] == '\\';
 }

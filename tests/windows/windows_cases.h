@@ -16,6 +16,9 @@ struct WindowsCase {
     const char* path_name = "PATH";  // how the environment spells PATH
     const char* lib_name = "LIB";    // and LIB
     const char* argv0 = nullptr;     // the librarian's argument 0; nullptr: not compared
+    // A file of the fixture made a hard link to a file outside the case's
+    // folder, which the run must leave as it was; nullptr: none.
+    const char* hard_link = nullptr;
 };
 
 #define TXT_RSP_Q_A "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"
@@ -70,6 +73,11 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
                TXT_ERROR "ZLIB.EXE returned an error code of -1073741819\n",
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A, .tail = "@ $_ZT_$.RSP"}},
+    // A response file that has another name: the name is replaced, the
+    // file outside is not written.
+    {.c = {.name = "HARDLNK", .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP", .args = {"q", "zt", "c", "n"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A},
+     .hard_link = "$_ZT_$.RSP"},
     // A 16-bit DOS program cannot run on 64-bit Windows: the start is
     // refused, and the copy along PATH is not tried.
     {.c = {.name = "DOS16", .files = "A.OBJ ZLIB.EXE=dos16 BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN",

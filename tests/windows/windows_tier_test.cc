@@ -109,6 +109,13 @@ void make_win_librarian(const std::string& path, const std::string& action) {
     support::write_file(path, support::read_file(STANDIN_EXE) + "\nSTANDIN " + config + "\n");
 }
 
+// What the file outside a case's folder holds, before and after the run.
+constexpr const char* OUTSIDE_TEXT = "not to be written\r\n";
+
+std::string outside_file(const std::string& scratch, const Case& c) {
+    return scratch + "/T/R/" + c.name + ".OUTSIDE";
+}
+
 // The outcome of the one Wine start.
 struct WineRun {
     std::string scratch;  // T: is its folder T
@@ -182,6 +189,15 @@ WineRun prepare_and_run() {
         const std::string dir = t + "/" + c.name;
         mkdir(dir.c_str(), 0755);
         support::make_fixture(dir, c.files, make_win_librarian);
+        if (w.hard_link != nullptr) {
+            const std::string name = dir + "/" + w.hard_link;
+            const std::string outside = outside_file(run.scratch, c);
+            support::write_file(outside, OUTSIDE_TEXT);
+            if (unlink(name.c_str()) != 0 || link(outside.c_str(), name.c_str()) != 0) {
+                run.problem = "cannot link " + name;
+                return run;
+            }
+        }
         const std::string root = win_root(c);
         plan += "CASE " + root + "\r\n";
         plan += "ENV SystemRoot=C:\\windows\r\n";
@@ -317,6 +333,11 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
         }
     } else {
         EXPECT_FALSE(support::exists(log)) << "a librarian ran";
+    }
+
+    if (w.hard_link != nullptr) {
+        EXPECT_EQ(OUTSIDE_TEXT, support::read_file(outside_file(run.scratch, c)))
+            << "the file outside was written";
     }
 
     std::vector<std::string> left;
