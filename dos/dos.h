@@ -18,6 +18,7 @@ namespace dos {
 constexpr unsigned char ATTR_READ_ONLY = 0x01;
 constexpr unsigned char ATTR_HIDDEN = 0x02;
 constexpr unsigned char ATTR_SYSTEM = 0x04;
+constexpr unsigned char ATTR_VOLUME = 0x08;  // a disk's volume label
 constexpr unsigned char ATTR_DIRECTORY = 0x10;
 constexpr unsigned char ATTR_ARCHIVE = 0x20;
 

@@ -6,7 +6,9 @@
 // redirected to C:\R\<CASE>.OUT and the exit status written by an
 // IF ERRORLEVEL ladder (C:\RC.BAT) to C:\R\<CASE>.RC.  The DOS shell
 // cannot redirect standard error, so OBLIST.COM is started through
-// ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR.
+// ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR; a
+// case's whole tail (longer than a batch line holds) goes to ERRCAP in
+// C:\R\<CASE>.TL.  Drive C: bears the volume label TXT_VOLUME_LABEL.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -161,7 +163,8 @@ std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
                         "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=max\n"
                         "[mixer]\nnosound=true\n[autoexec]\nmount c \"" +
                             scratch +
-                            "/C\"\nc:\n"
+                            "/C\" -label " TXT_VOLUME_LABEL
+                            "\nc:\n"
                             "call RUN.BAT\nexit\n");
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -259,7 +262,13 @@ DosBoxRun prepare_and_run() {
         bat += "C:\\ERRCAP.COM ";
         bat += results;
         bat += ".ERR C:\\OBLIST.COM ";
-        bat += batch_text(command_line(s));
+        if (s.whole_tail) {
+            // The tail as a file, passed whole by ERRCAP.
+            support::write_file(c + "/R/" + s.name + ".TL", s.command_line);
+            bat += "@" + results + ".TL";
+        } else {
+            bat += batch_text(command_line(s));
+        }
         bat += " >";
         bat += results;
         bat += ".OUT\r\n";

@@ -27,6 +27,10 @@ struct Case {
     const char* args[10] = {};   // arguments after the program's name
     // DOS_CASES only: the command tail as typed, instead of the arguments.
     const char* command_line = nullptr;
+    // DOS_CASES only: command_line is the whole tail, passed as it is, as
+    // a program's load and execute may pass it (up to 127 bytes, more than
+    // a typed line holds; no blank is put before it).
+    bool whole_tail = false;
     int status = 0;                  // exit status
     const char* out = "";            // standard output
     const char* err = nullptr;       // standard error after the banner; nullptr: nothing
@@ -206,6 +210,55 @@ inline const Case CASES[] = {
      .rsp_name = "$_ZT_$.RSP", .rsp = ""},
     {.name = "DIRRSP", .files = "LIB.EXE=0 A.OBJ $_MS_$.RSP/", .args = {"q", "ms", "c", "y"},
      .status = 250, .out = TXT_WARN_LIB, .err = "$_MS_$.RSP: can't open\n\a"},
+
+    // DOS names, as the DOS kernel reads them: each field cut to 8.3,
+    // a trailing dot dropped, ".." resolved by text (also after a missing
+    // directory), a pattern of several dots malformed.
+    {.name = "CUTEXT", .files = "ZLIB.EXE=0 X.OBJ A.OBJ", .args = {"q", "zt", "c", "n", "X.OBJXYZ"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+X.OBJ &\n\nQ.LST;\n"},
+    {.name = "CUTBASE", .files = "ZLIB.EXE=0 LONGNAME.OBJ LONGNAMX.OBJ",
+     .args = {"q", "zt", "c", "n", "LONGNAMEXYZ.OBJ"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+LONGNAME.OBJ &\n\nQ.LST;\n"},
+    {.name = "CUTDIR", .files = "ZLIB.EXE=0 A.OBJ LONGDIRN/C.OBJ", .args = {"q", "zt", "c", "n", "longdirname\\*.obj"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+C.OBJ &\n\nQ.LST;\n"},
+    {.name = "CUTLIB", .files = "ZLIB.EXE=0 A.OBJ B.OBJ LONGDIRN/QVM.LIB", .args = {"longdirname\\qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "LONGDIRNAME\\QVM.LIB/B\n-+A.OBJ &\n-+B.OBJ &\n\nLONGDIRNAME\\QVM.LST;\n"},
+    {.name = "CUTPATH", .files = "A.OBJ LONGBINN/ZLIB.EXE=0", .path = "%ROOT%\\LONGBINNAME",
+     .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
+    {.name = "PATHDOT", .files = "A.OBJ BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN.", .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
+    {.name = "DIRDOT", .files = "ZLIB.EXE=0 A.OBJ SUB/C.OBJ LIBS/QVM.LIB", .args = {"libs.\\qvm", "zt", "c", "n", "sub.\\*.obj"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "LIBS.\\QVM.LIB/B\n-+C.OBJ &\n\nLIBS.\\QVM.LST;\n"},
+    // A name of several dots is no DOS name, also before a "..".
+    {.name = "DOTSDIR", .files = "LIB.EXE=0 A.OBJ BIN/ZLIB.EXE=0 SUB/C.OBJ LIBS/QVM.LIB", .path = "%ROOT%\\BIN..",
+     .args = {"libs..\\qvm", "zt", "c", "y", "sub..\\*.obj", "a.b.c\\..\\*.obj"},
+     .status = 0, .out = TXT_WARN_FALLBACK TXT_WARN_LIB TXT_WRITTEN_MS TXT_FREE_FOR("LIB.EXE"),
+     .rsp_name = "$_MS_$.RSP", .rsp = "LIBS..\\QVM.LIB /NOI\nY\n\nLIBS..\\QVM.LST;\n", .kept = false,
+     .tail = "@ $_MS_$.RSP"},
+    {.name = "DOTDOT", .files = "A.OBJ QVM.LIB BIN/ZLIB.EXE=0", .path = "%ROOT%\\NOSUCH\\..\\BIN",
+     .args = {"nosuch\\..\\qvm", "zt", "c", "y", "nosuch\\..\\*.obj"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "NOSUCH\\..\\QVM.LIB/B\n-+A.OBJ &\n\nNOSUCH\\..\\QVM.LST;\n", .kept = false,
+     .tail = "@ $_ZT_$.RSP"},
+    {.name = "MANYDOTS", .files = "ZLIB.EXE=0 A.OBJ NOEXT SUB/", .args = {"q", "zt", "c", "n", "*.*.*", "*.OBJ.", "NOEXT.."},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n\nQ.LST;\n"},
+    // The host's own names of several dots, which only such patterns find.
+    {.name = "HOSTDOTS", .tiers = POSIX, .files = "ZLIB.EXE=0 A.OBJ my.lib.obj", .args = {"q", "zt", "c", "n", "*.LIB.OBJ", "*.*.*"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+my.lib.obj &\n+my.lib.obj &\n\nQ.LST;\n"},
+    // The root directory has no "." and ".." entries (DOSBox lists them).
+    {.name = "ROOTDOTS", .tiers = POSIX, .files = "ZLIB.EXE=0", .args = {"q", "zt", "c", "n", "\\.", "\\..", "C:\\..\\.."},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n\nQ.LST;\n"},
 
     // The librarian run.
     {.name = "RUNZLIB", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", "y"},
