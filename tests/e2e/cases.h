@@ -221,13 +221,15 @@ inline const Case CASES[] = {
      .args = {"q", "zt", "c", "n", "LONGNAMEXYZ.OBJ"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+LONGNAME.OBJ &\n\nQ.LST;\n"},
-    {.name = "CUTDIR", .files = "ZLIB.EXE=0 A.OBJ LONGDIRN/C.OBJ", .args = {"q", "zt", "c", "n", "longdirname\\*.obj"},
+    // Windows keeps long names: a longer directory name is no 8.3 cut of
+    // a shorter one there, so these three hold on DOS and POSIX only.
+    {.name = "CUTDIR", .tiers = BOTH, .files = "ZLIB.EXE=0 A.OBJ LONGDIRN/C.OBJ", .args = {"q", "zt", "c", "n", "longdirname\\*.obj"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+C.OBJ &\n\nQ.LST;\n"},
-    {.name = "CUTLIB", .files = "ZLIB.EXE=0 A.OBJ B.OBJ LONGDIRN/QVM.LIB", .args = {"longdirname\\qvm", "zt", "c", "n"},
+    {.name = "CUTLIB", .tiers = BOTH, .files = "ZLIB.EXE=0 A.OBJ B.OBJ LONGDIRN/QVM.LIB", .args = {"longdirname\\qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "LONGDIRNAME\\QVM.LIB/B\n-+A.OBJ &\n-+B.OBJ &\n\nLONGDIRNAME\\QVM.LST;\n"},
-    {.name = "CUTPATH", .files = "A.OBJ LONGBINN/ZLIB.EXE=0", .path = "%ROOT%\\LONGBINNAME",
+    {.name = "CUTPATH", .tiers = BOTH, .files = "A.OBJ LONGBINN/ZLIB.EXE=0", .path = "%ROOT%\\LONGBINNAME",
      .args = {"q", "zt", "c", "y"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
@@ -237,8 +239,9 @@ inline const Case CASES[] = {
     {.name = "DIRDOT", .files = "ZLIB.EXE=0 A.OBJ SUB/C.OBJ LIBS/QVM.LIB", .args = {"libs.\\qvm", "zt", "c", "n", "sub.\\*.obj"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "LIBS.\\QVM.LIB/B\n-+C.OBJ &\n\nLIBS.\\QVM.LST;\n"},
-    // A name of several dots is no DOS name, also before a "..".
-    {.name = "DOTSDIR", .files = "LIB.EXE=0 A.OBJ BIN/ZLIB.EXE=0 SUB/C.OBJ LIBS/QVM.LIB", .path = "%ROOT%\\BIN..",
+    // A name of several dots is no DOS name, also before a "..".  It is a
+    // Windows name: not on Windows.
+    {.name = "DOTSDIR", .tiers = BOTH, .files = "LIB.EXE=0 A.OBJ BIN/ZLIB.EXE=0 SUB/C.OBJ LIBS/QVM.LIB", .path = "%ROOT%\\BIN..",
      .args = {"libs..\\qvm", "zt", "c", "y", "sub..\\*.obj", "a.b.c\\..\\*.obj"},
      .status = 0, .out = TXT_WARN_FALLBACK TXT_WARN_LIB TXT_WRITTEN_MS TXT_FREE_FOR("LIB.EXE"),
      .rsp_name = "$_MS_$.RSP", .rsp = "LIBS..\\QVM.LIB /NOI\nY\n\nLIBS..\\QVM.LST;\n", .kept = false,
