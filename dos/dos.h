@@ -80,8 +80,9 @@ bool find_next(FindRecord* record);
 // Releases what the search holds.
 void find_end(FindRecord* record);
 
-// Bytes of memory available to a child process.
-using FreeMemory = unsigned long;
+// Bytes of memory available to a child process: a count as wide as the
+// host's sizes (64 bits on a 64-bit host, Windows included).
+using FreeMemory = text::Size;
 FreeMemory free_memory();
 
 // Whether a program file of that path is present: an ordinary, hidden or

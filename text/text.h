@@ -29,7 +29,9 @@ void upper_in_place(char* s);
 
 // Decimal text of a value into `out` (room for `capacity` bytes, the
 // terminator included).  False, with `out` empty, when it does not fit.
-bool format_unsigned(unsigned long value, char* out, Size capacity);
+// An unsigned value is a count as wide as the host's sizes (32 bits on
+// DOS, 64 on a 64-bit host, Windows included).
+bool format_unsigned(Size value, char* out, Size capacity);
 bool format_signed(long value, char* out, Size capacity);
 
 // A bounded text under construction in storage that the caller owns.
