@@ -260,13 +260,8 @@ int settled(const Query* queries, int count) {
 // Answers the open queries from the directory: one pass, or one lookup per
 // spelling, or a pass given up for the spellings when it runs long.
 void look_up(const char* dir, const struct stat& st, const DirKey& key, Query* queries, int count) {
-    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* d = fdopendir(fd);
-    if (d == nullptr) {
-        close(fd);
-        return;
-    }
+    DIR* d = opendir(dir);
+    if (d == nullptr) return;
     unsigned long sweep = 0;
     for (int i = 0; i < count; ++i) {
         const unsigned long one =
