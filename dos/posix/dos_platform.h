@@ -4,6 +4,7 @@
 
 #include <limits.h>
 
+#include "dir_stream.h"
 #include "dos/dos_match.h"
 
 namespace dos {
@@ -28,11 +29,12 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // The name of a match is the host directory's own copy, valid until the
 // next step of the search.
 struct FindRecord {
-    void* directory;      // the open host directory
+    bool open;            // the search holds the directory open
     NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
     bool root;  // the directory is the root: no "." and ".." entries
     const char* name;
+    DirStream directory;
 };
 
 }  // namespace dos
