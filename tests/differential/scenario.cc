@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cctype>
 #include <map>
+#include <set>
 #include <sstream>
 
 namespace differential {
@@ -136,12 +137,12 @@ private:
 // Directories a tree may hold, beside the current directory.  Names of
 // exactly 8 characters (and extensions of 3) have a longer spelling that
 // DOS cuts back to them.
-const Names DIRECTORY_POOL = {"BIN",  "LIBS",       "LONGDIRN", "LONGBINN", "OBJ",      "W/SUB",
-                              "W/LIBS", "W/LONGDIRN", "W/SUB.OBJ", "W/A.B",  "W/SUB/DEEP", "TOOLS/BIN"};
+const Names DIRECTORY_POOL = {"BIN",    "LIBS",       "LONGDIRN",  "LONGBINN", "OBJ",        "W/SUB",
+                              "W/LIBS", "W/LONGDIRN", "W/SUB.OBJ", "W/A.B",    "W/SUB/DEEP", "TOOLS/BIN"};
 
-const Names OBJECT_POOL = {"A.OBJ", "B.OBJ", "AB.OBJ",   "ABC.OBJ", "X.OBJ",      "X.O",      "X.OB",
-                           "NOEXT", "A.B",   "LONGNAME.OBJ", "Q1.OBJ",  "README.TXT", "C.LIB", "Z.OBJ",
-                           "AAAAAAAA.OBJ", "_$#-.OBJ", "X.OBJ", "B.OBJ"};
+const Names OBJECT_POOL = {"A.OBJ", "B.OBJ", "AB.OBJ",       "ABC.OBJ",      "X.OBJ",  "X.O",
+                           "X.OB",  "NOEXT", "A.B",          "LONGNAME.OBJ", "Q1.OBJ", "README.TXT",
+                           "C.LIB", "Z.OBJ", "AAAAAAAA.OBJ", "_$#-.OBJ",     "X.OBJ",  "B.OBJ"};
 
 const Names LIBRARY_BASES = {"QVM", "QVMZTC", "Q", "LONGLIBN", "A"};
 
@@ -173,6 +174,7 @@ public:
         s.args = arguments();
         s.files = tree_.fixture();
         s.cwd = cwd_;
+        s.forms = forms_;
         return s;
     }
 
@@ -248,8 +250,10 @@ private:
             if (base.size() == 8 && (ext.empty() || r_.chance(50))) base += random_field(r_, 1, 4);
             else if (ext.size() == 3) ext += random_field(r_, 1, 3);
             out = ext.empty() && name.find('.') == std::string::npos ? base : base + "." + ext;
+            if (out != name) forms_.insert(FORM_CUT);
         } else if (how < 40) {
             out += r_.chance(80) ? "." : "..";
+            forms_.insert(FORM_TRAILING_DOT);
         }
         return out;
     }
@@ -272,14 +276,26 @@ private:
             std::size_t common = 0;
             while (common < from.size() && common < to.size() && from[common] == to[common]) ++common;
             for (std::size_t i = common; i < from.size(); ++i) parts.push_back("..");
-            if (r_.chance(3)) parts.push_back("..");  // beyond the root, which stays the root
+            // Beyond the root, which stays the root.
+            if (common == 0 && r_.chance(3)) parts.push_back("..");
             start = common;
             if ((parts.empty() && start == to.size()) || r_.chance(8)) parts.insert(parts.begin(), ".");
         }
         for (std::size_t i = start; i < to.size(); ++i) {
+            std::string so_far;
+            for (std::size_t j = 0; j < i; ++j) so_far = join(so_far, to[j]);
+            Names files;
+            for (const std::string& e : tree_.entries_in(so_far)) {
+                if (!tree_.is_directory(join(so_far, e))) files.push_back(e);
+            }
             if (r_.chance(6)) {
-                parts.push_back(r_.chance(70) ? "NOSUCH" : "nosuch");
+                // ".." after a directory that is not there, or after a
+                // file: DOS takes ".." by its text.
+                parts.push_back(!files.empty() && r_.chance(30) ? r_.pick(files)
+                                : r_.chance(70)                 ? "NOSUCH"
+                                                                : "nosuch");
                 parts.push_back("..");
+                forms_.insert(FORM_DOTDOT_TEXT);
             } else if (r_.chance(4)) {
                 parts.push_back(".");
             }
@@ -346,20 +362,24 @@ private:
         } else {
             out = field;
         }
-        if (field.size() == full && r_.chance(12)) out += random_field(r_, 1, 3);
+        if (field.size() == full && r_.chance(12)) {
+            out += random_field(r_, 1, 3);
+            forms_.insert(FORM_CUT);
+        }
         return out;
     }
 
     std::string pattern_for(const std::string& dir) {
         const unsigned how = r_.below(100);
         if (how < 10) {
-            const Names fixed = {"*.*", "*", "*.OBJ", "*.obj", "?", "*.", "????????.???", "**.OBJ", "*.OBJ*",
-                                 "*.*X", "*.?", "*.??", "A*.*", "*.L*"};
+            const Names fixed = {"*.*",    "*",      "*.OBJ", "*.obj", "?",    "*.",   "????????.???",
+                                 "**.OBJ", "*.OBJ*", "*.*X",  "*.?",   "*.??", "A*.*", "*.L*"};
             return r_.pick(fixed);
         }
         if (how < 14) {
             // More than one dot: malformed in DOS.
             const Names multi = {"*.*.*", "A.B.C", "*.LIB.OBJ", "X.OBJ.", "A..OBJ", "*..*", "A.B.*"};
+            forms_.insert(FORM_MULTI_DOT);
             return r_.pick(multi);
         }
         if (how < 16) {
@@ -425,6 +445,7 @@ private:
     std::string cwd_;
     Names librarian_dirs_;
     Names library_dirs_;
+    std::set<std::string> forms_;
 };
 
 }  // namespace
@@ -451,6 +472,11 @@ std::string describe(const Scenario& s) {
     out << "  PATH:    " << (s.path ? *s.path : "(unset)") << "\n";
     out << "  LIB:     " << (s.lib ? *s.lib : "(unset)") << "\n";
     out << "  command: OBLIST " << typed(s.args) << "\n";
+    if (!s.forms.empty()) {
+        out << "  forms:  ";
+        for (const std::string& f : s.forms) out << " " << f;
+        out << "\n";
+    }
     return out.str();
 }
 

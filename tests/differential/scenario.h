@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <optional>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -36,6 +37,16 @@ private:
     std::uint64_t state_;
 };
 
+// The DOS name rules that a scenario's paths and specs call on, beyond
+// the plain forms: a component or pattern field longer than 8.3, which
+// DOS cuts; a component with trailing dots, which DOS drops; ".." after a
+// missing directory or a file, which DOS resolves by its text; a pattern
+// with more than one dot, which DOS finds malformed.
+constexpr const char* FORM_CUT = "cut";
+constexpr const char* FORM_TRAILING_DOT = "trailing-dot";
+constexpr const char* FORM_DOTDOT_TEXT = "dotdot-text";
+constexpr const char* FORM_MULTI_DOT = "multi-dot";
+
 struct Scenario {
     std::uint64_t seed = 0;
     unsigned index = 0;
@@ -45,6 +56,7 @@ struct Scenario {
     std::optional<std::string> path;
     std::optional<std::string> lib;
     std::vector<std::string> args;  // after the program's name
+    std::set<std::string> forms;    // the FORM_ names it calls on
 };
 
 // The scenario of that seed and index.
