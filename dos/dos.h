@@ -18,6 +18,7 @@ namespace dos {
 constexpr unsigned char ATTR_READ_ONLY = 0x01;
 constexpr unsigned char ATTR_HIDDEN = 0x02;
 constexpr unsigned char ATTR_SYSTEM = 0x04;
+constexpr unsigned char ATTR_VOLUME = 0x08;  // a disk's volume label
 constexpr unsigned char ATTR_DIRECTORY = 0x10;
 constexpr unsigned char ATTR_ARCHIVE = 0x20;
 
@@ -68,8 +69,9 @@ void delete_file(const char* path);
 
 // Find first: starts a directory search on `spec` (wildcards in its last
 // component) with an attribute mask.  True when a first match was found;
-// its name is then in record->name.  `spec` must stay unchanged until the
-// search ends.  Whatever find_first returns, find_end ends the search.
+// its name is then in record->name, until the next step of the search.
+// `spec` must stay unchanged until the search ends.  Whatever find_first
+// returns, find_end ends the search.
 bool find_first(const char* spec, unsigned char mask, FindRecord* record);
 
 // Find next: true when a further match was found.
@@ -78,8 +80,9 @@ bool find_next(FindRecord* record);
 // Releases what the search holds.
 void find_end(FindRecord* record);
 
-// Bytes of memory available to a child process.
-using FreeMemory = unsigned long;
+// Bytes of memory available to a child process: a count as wide as the
+// host's sizes (64 bits on a 64-bit host, Windows included).
+using FreeMemory = text::Size;
 FreeMemory free_memory();
 
 // Whether a program file of that path is present: an ordinary, hidden or

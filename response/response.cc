@@ -20,16 +20,38 @@ void flush(FileWriter& w) {
     w.used = 0;
 }
 
-void put(FileWriter& w, const char* s) {
-    for (; *s != '\0'; ++s) {
-        if (w.used == sizeof w.buffer) flush(w);
-        w.buffer[w.used++] = *s;
+// A piece that does not fit: it fills the buffer, which is written, and
+// goes on in the next one.
+void put_across(FileWriter& w, const char* s, text::Size count) {
+    while (count > sizeof w.buffer - w.used) {
+        const text::Size part = sizeof w.buffer - w.used;
+        text::copy(w.buffer + w.used, s, part);
+        w.used += part;
+        s += part;
+        count -= part;
+        flush(w);
     }
+    text::copy(w.buffer + w.used, s, count);
+    w.used += count;
+}
+
+// Appends `count` bytes: one room check for the piece, then one copy.
+inline void put(FileWriter& w, const char* s, text::Size count) {
+    if (count > sizeof w.buffer - w.used) {
+        put_across(w, s, count);
+        return;
+    }
+    text::copy(w.buffer + w.used, s, count);
+    w.used += count;
+}
+
+void put(FileWriter& w, const char* s) {
+    put(w, s, text::length(s));
 }
 
 void put_line(FileWriter& w, const char* s) {
     put(w, s);
-    put(w, "\r\n");
+    put(w, "\r\n", 2);
 }
 
 // The header of each dialect for a new and for an existing library: the
@@ -50,13 +72,22 @@ bool library_exists(const char* library_path) {
     return dos::get_attributes(library_path, &attributes) && (attributes & dos::ATTR_READ_ONLY) == 0;
 }
 
-// One entry line for every match of the spec, in the order of the search.
+// One entry line for every match of the spec, in the order of the search:
+// the prefix, the name, " &" and CR LF.  The end of one line and the prefix
+// of the next go into the buffer as one piece.
 void write_entries(FileWriter& w, const char* spec, const char* prefix) {
+    char between[sizeof " &\r\n-+"];
+    text::Builder b = text::builder(between, sizeof between);
+    text::append(b, " &\r\n");
+    text::append(b, prefix);
+    const text::Size line_end = 4;
     dos::FindRecord record;
-    for (bool found = dos::find_first(spec, dos::FIND_ALL, &record); found; found = dos::find_next(&record)) {
-        put(w, prefix);
+    bool found = dos::find_first(spec, dos::FIND_ALL, &record);
+    if (found) put(w, prefix, b.used - line_end);
+    while (found) {
         put(w, record.name);
-        put_line(w, " &");
+        found = dos::find_next(&record);
+        put(w, between, found ? b.used : line_end);
     }
     dos::find_end(&record);
 }

@@ -32,9 +32,15 @@ bool write_handle(int handle, const char* bytes, text::Size count) {
     return true;
 }
 
-void set_dta(void* area) {
+// The disk transfer area as last set by the program, or nullptr once a
+// call that may have moved it (load and execute) has run.
+const void* current_dta = nullptr;
+
+void set_dta(const void* area) {
+    if (area == current_dta) return;
     Registers r{0x1A00, 0, 0, offset_of(area), 0, 0};
     int21(r);
+    current_dta = area;
 }
 
 // The size in paragraphs of the program's own memory block, from its
@@ -130,17 +136,26 @@ void delete_file(const char* path) {
 }
 
 // The record is the disk transfer area of its search; it is set again
-// before every step, since other DOS calls (load and execute) move it.
+// before a step when another area was set since, or load and execute ran.
+// A volume label (attribute 08h), which the all-entries mask admits, is no
+// file: the search passes over it.
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     set_dta(record);
     Registers r{0x4E00, 0, mask, offset_of(spec), 0, 0};
-    return !int21(r);
+    if (int21(r)) return false;
+    return (record->attribute & ATTR_VOLUME) == 0 || find_next(record);
 }
 
+// Find next (4Fh) takes no argument but the DTA and changes AX alone.
 bool find_next(FindRecord* record) {
-    set_dta(record);
-    Registers r{0x4F00, 0, 0, 0, 0, 0};
-    return !int21(r);
+    for (;;) {
+        set_dta(record);
+        unsigned short ax = 0x4F00;
+        bool carry;
+        __asm__ volatile("int $0x21\n\tsetc %0" : "=qm"(carry), "+a"(ax) : : "memory", "cc");
+        if (carry) return false;
+        if ((record->attribute & ATTR_VOLUME) == 0) return true;
+    }
 }
 
 void find_end(FindRecord* /*record*/) {}
@@ -186,6 +201,7 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     msdos::ExecBlock block{0,       offset_of(&tail), segment, offset_of(&fcb1),
                            segment, offset_of(&fcb2), segment};
     const unsigned short error = msdos_exec(path, &block);
+    current_dta = nullptr;  // the child had its own
     if (error == ERROR_FILE_NOT_FOUND) return StartResult::NOT_FOUND;
     if (error != 0) return StartResult::REFUSED;
     Registers r{0x4D00, 0, 0, 0, 0, 0};

@@ -4,6 +4,8 @@
 
 #include <limits.h>
 
+#include "dos/dos_match.h"
+
 namespace dos {
 
 // Longest path text the program builds (a candidate of a directory list,
@@ -23,11 +25,14 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 // Bytes gathered before a write to the response file.
 constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 
+// The name of a match is the host directory's own copy, valid until the
+// next step of the search.
 struct FindRecord {
     void* directory;      // the open host directory
-    const char* pattern;  // the last component of the spec
+    NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
-    char name[NAME_MAX + 1];
+    bool root;  // the directory is the root: no "." and ".." entries
+    const char* name;
 };
 
 }  // namespace dos

@@ -32,6 +32,19 @@ bool is_directory_entry(DIR* d, const dirent* e) {
     return fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether the open directory is the host's root, the root directory of
+// the DOS drive: there DOS lists no "." and ".." entries.
+bool is_root_directory(DIR* d) {
+    struct stat dir;
+    struct stat root;
+    return fstat(dirfd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
+           dir.st_ino == root.st_ino;
+}
+
+bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Where the last component of a search spec begins.
 const char* file_part(const char* spec) {
     const char* start = spec;
@@ -141,6 +154,8 @@ void start_up() {
     // system would then reap the librarian itself and the wait for its
     // status would find no child.
     (void)signal(SIGCHLD, SIG_DFL);
+    // Within the run, a case-blind lookup is made once.
+    remember_lookups(true);
 }
 
 void exit_process(int status) {
@@ -181,7 +196,9 @@ int create_file(const char* path) {
     if (r.examined || stat(r.path.text, &r.status) == 0) {
         if (S_ISDIR(r.status.st_mode) || (r.status.st_mode & S_IWUSR) == 0) return -1;
     }
-    return open(r.path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = open(r.path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) forget_name_of(r.path.text);
+    return fd;
 }
 
 bool write_file(int handle, const char* bytes, text::Size count) {
@@ -194,15 +211,17 @@ bool close_file(int handle) {
 
 void delete_file(const char* path) {
     Resolved r;
-    if (resolve(path, Resolve::EXISTING, r)) (void)unlink(r.path.text);
+    if (resolve(path, Resolve::EXISTING, r) && unlink(r.path.text) == 0) forget_name_of(r.path.text);
 }
 
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->directory = nullptr;
-    record->pattern = file_part(spec);
+    const char* pattern = file_part(spec);
+    record->pattern = prepare_pattern(pattern);
     record->mask = mask;
-    record->name[0] = '\0';
-    const size_t dir_count = static_cast<size_t>(record->pattern - spec);
+    record->root = false;
+    record->name = "";
+    const size_t dir_count = static_cast<size_t>(pattern - spec);
     const char* host_dir = ".";
     Resolved r;
     if (dir_count != 0 && !(dir_count == 2 && spec[1] == ':')) {
@@ -212,6 +231,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     DIR* d = opendir(host_dir);
     if (d == nullptr) return false;
     record->directory = d;
+    record->root = is_root_directory(d);
     return find_next(record);
 }
 
@@ -219,9 +239,10 @@ bool find_next(FindRecord* record) {
     DIR* d = static_cast<DIR*>(record->directory);
     if (d == nullptr) return false;
     while (const dirent* e = readdir(d)) {
-        if (!name_matches(record->pattern, e->d_name)) continue;
+        if (record->root && is_dot_entry(e->d_name)) continue;
+        if (!pattern_matches(record->pattern, e->d_name, strlen(e->d_name))) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
-        strcpy(record->name, e->d_name);
+        record->name = e->d_name;
         return true;
     }
     return false;
@@ -251,6 +272,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     const StartResult result =
         librarian_attributes(attr) ? spawn_and_wait(r.path.text, argv, attr, status) : StartResult::REFUSED;
     (void)posix_spawnattr_destroy(&attr);
+    forget_lookups();  // the librarian may have changed any directory
     return result;
 }
 

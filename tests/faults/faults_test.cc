@@ -137,9 +137,10 @@ TEST(ResponseFileFaults, ANameThatCannotBeCreatedEndsWith250AndTouchesNothing) {
         {"a link to a read-only file outside",
          [](const Scene& s) {
              write_file(s.root() + "/outside/RO.RSP", "old response\r\n", 0444);
-             symlink("../outside/RO.RSP", s.in_work(RSP).c_str());
+             ASSERT_EQ(0, symlink("../outside/RO.RSP", s.in_work(RSP).c_str()));
          }},
-        {"a link to a directory", [](const Scene& s) { symlink("../outside", s.in_work(RSP).c_str()); }},
+        {"a link to a directory",
+         [](const Scene& s) { ASSERT_EQ(0, symlink("../outside", s.in_work(RSP).c_str())); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -173,7 +174,7 @@ TEST(ResponseFileFaults, AFailedWriteDeletesTheFileAndEndsWith250) {
         Staged scene;
         if (c.dev_full_link) {
             if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-            symlink("/dev/full", scene.in_work(RSP).c_str());
+            ASSERT_EQ(0, symlink("/dev/full", scene.in_work(RSP).c_str()));
         }
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
