@@ -19,8 +19,6 @@
 //   OBLIST_DIFF_COUNT  scenarios to run
 //   OBLIST_DIFF_SEED   the seed; "random" picks one
 //   OBLIST_DIFF_ONLY   run only the scenario of this index (a reproducer)
-//   OBLIST_DIFF_PENDING  the name rules whose scenarios are not compared
-//                      (PENDING_FORMS below); set and empty: none
 //   OBLIST_DIFF_CLASSES  the DOSBox classes applied; unset: all; set and
 //                      empty: none (to see what DOSBox itself does)
 //   OBLIST_KEEP_SCRATCH  keep the scratch folder
@@ -93,8 +91,6 @@ struct Settings {
     unsigned count = 0;
     std::uint64_t seed = 0;
     long only = -1;
-    // Scenarios that call on these forms are generated but not compared.
-    std::set<std::string> pending;
     // The DOSBox classes applied; all when unset.
     std::optional<std::set<std::string>> classes;
 };
@@ -288,7 +284,6 @@ bool is_dot_pattern(const std::string& spec) {
 const std::vector<DosBoxClass>& dosbox_classes() {
     static const std::vector<DosBoxClass> classes = {
         {"root-dots", searches_root, is_dot_entry},
-        {"volume-label", searches_root, [](const std::string& name) { return name == "C_DRIVE"; }},
         {"dot-entries",
          [](const Scenario& s, const std::string& spec) {
              return !searches_root(s, spec) && !is_dot_pattern(spec) && !dot_entries_agree(pattern_of(spec));
@@ -532,7 +527,7 @@ std::string reproducer(const Scenario& s) {
 struct Totals {
     unsigned compared = 0;
     unsigned mismatched = 0;
-    unsigned pending = 0;
+    std::map<std::string, unsigned> forms;
     std::map<std::string, unsigned> classes;
 };
 
@@ -601,11 +596,7 @@ TEST(Differential, PosixBuildMatchesDosBuild) {
         for (const Scenario& s : groups[g]) {
             Outcome dos = dos_outcome(works[g], s);
             Outcome& other = posix[i++];
-            if (std::any_of(s.forms.begin(), s.forms.end(),
-                            [](const std::string& f) { return settings.pending.count(f) != 0; })) {
-                ++totals.pending;
-                continue;
-            }
+            for (const std::string& f : s.forms) ++totals.forms[f];
             apply_classes(s, dos, other, totals.classes);
             normalise(dos);
             normalise(other);
@@ -626,11 +617,8 @@ TEST(Differential, PosixBuildMatchesDosBuild) {
     const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     std::printf("%u compared, %u differ (seed %llu); DOSBox %.1f s, in all %.1f s\n", totals.compared,
                 totals.mismatched, static_cast<unsigned long long>(settings.seed), dos_seconds, seconds);
-    if (totals.pending != 0) {
-        std::string forms;
-        for (const std::string& f : settings.pending) forms += " " + f;
-        std::printf("  %u scenarios not compared: they call on forms still pending (%s )\n", totals.pending,
-                    forms.c_str());
+    for (const auto& [name, count] : totals.forms) {
+        std::printf("  DOS name rule %s: called on by %u scenarios\n", name.c_str(), count);
     }
     for (const auto& [name, count] : totals.classes) {
         std::printf("  DOSBox class %s: %u scenarios (left out as DOSBOX-CLASSES.md says)\n", name.c_str(),
@@ -684,12 +672,6 @@ TEST(Scenarios, HoldDosNamesAndFitTheCommandTail) {
 
 namespace {
 
-// The DOS name rules (scenario.h's forms) that the POSIX build does not
-// follow yet: scenarios that call on them are not compared.
-// OBLIST_DIFF_PENDING (blank-separated forms; set and empty: none)
-// overrides it.
-const char* const PENDING_FORMS = "cut trailing-dot dotdot-text multi-dot";
-
 bool number_from(const char* text, unsigned long long& value) {
     if (text == nullptr || *text == '\0') return false;
     char* end = nullptr;
@@ -709,13 +691,6 @@ bool read_settings(int argc, char** argv) {
                 1000000007ULL;
             return true;
         }
-        if (key == "pending") {
-            settings.pending.clear();
-            std::istringstream words(value);
-            std::string word;
-            while (words >> word) settings.pending.insert(word);
-            return true;
-        }
         if (!number_from(value, n)) return false;
         if (key == "count") settings.count = static_cast<unsigned>(n);
         else if (key == "seed") settings.seed = n;
@@ -723,7 +698,6 @@ bool read_settings(int argc, char** argv) {
         else return false;
         return true;
     };
-    apply("pending", PENDING_FORMS);
     if (!apply("count", DIFF_DEFAULT_COUNT) || !apply("seed", DIFF_DEFAULT_SEED)) {
         std::fprintf(stderr, "the build's count %s or seed %s is not understood\n", DIFF_DEFAULT_COUNT,
                      DIFF_DEFAULT_SEED);
@@ -747,8 +721,7 @@ bool read_settings(int argc, char** argv) {
             return false;
         }
     }
-    // Set and empty: nothing is pending, no class is applied.
-    if (const char* pending = getenv("OBLIST_DIFF_PENDING")) apply("pending", pending);
+    // Set and empty: no class is applied.
     if (const char* classes = getenv("OBLIST_DIFF_CLASSES")) {
         settings.classes.emplace();
         std::istringstream words(classes);

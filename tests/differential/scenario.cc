@@ -67,10 +67,10 @@ std::string random_field(Random& r, unsigned min, unsigned max) {
     return s;
 }
 
-// Names the harness itself uses in a tree (the stand-in librarians'
-// records) or that DOSBox shows there (the volume label of C:).
+// Names the harness itself uses in a tree: the stand-in librarians'
+// records.
 bool reserved(const std::string& name) {
-    return name == "TAIL.BIN" || name == "SEEN.RSP" || name == "C_DRIVE";
+    return name == "TAIL.BIN" || name == "SEEN.RSP";
 }
 
 // The tree of a scenario: directories and files by '/'-separated paths
@@ -259,8 +259,9 @@ private:
     }
 
     // A spelling of directory `target` ('/'-separated from the root; it
-    // need not exist), absolute or relative to the current directory.
-    std::string spell_directory(const std::string& target) {
+    // need not exist), absolute or relative to the current directory;
+    // `in_list` for an element of PATH or LIB.
+    std::string spell_directory(const std::string& target, bool in_list = false) {
         const Names to = split(target);
         const Names from = split(cwd_);
         const char sep = r_.chance(15) ? '/' : '\\';
@@ -296,6 +297,15 @@ private:
                                                                 : "nosuch");
                 parts.push_back("..");
                 forms_.insert(FORM_DOTDOT_TEXT);
+            } else if (r_.chance(2)) {
+                // ".." after a component that is no DOS name: DOS refuses
+                // the path.  Not in PATH or LIB, where ';' and (on POSIX)
+                // ':' end an element.
+                const Names refused =
+                    in_list ? Names{"A,B", "X=Y", "A[1]"} : Names{"A,B", "X=Y", "A[1]", "C:", "A;B"};
+                parts.push_back(r_.pick(refused));
+                parts.push_back("..");
+                forms_.insert(FORM_REFUSED_NAME);
             } else if (r_.chance(4)) {
                 parts.push_back(".");
             }
@@ -324,7 +334,7 @@ private:
         for (unsigned i = 0; i < count; ++i) {
             if (i > 0) out += ';';
             if (r_.chance(5)) continue;  // an empty element
-            std::string element = spell_directory(target_directory(of_interest));
+            std::string element = spell_directory(target_directory(of_interest), true);
             if (element.empty()) element = ".";
             if (r_.chance(15) && element.back() != '\\' && element.back() != '/') element += '\\';
             out += element;

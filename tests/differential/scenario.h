@@ -40,11 +40,14 @@ private:
 // The DOS name rules that a scenario's paths and specs call on, beyond
 // the plain forms: a component or pattern field longer than 8.3, which
 // DOS cuts; a component with trailing dots, which DOS drops; ".." after a
-// missing directory or a file, which DOS resolves by its text; a pattern
-// with more than one dot, which DOS finds malformed.
+// missing directory or a file, which DOS resolves by its text; ".." after
+// a component that is no DOS name (it holds ',', '=', '[', ':' or ';'),
+// which DOS refuses; a pattern with more than one dot, which DOS finds
+// malformed.
 constexpr const char* FORM_CUT = "cut";
 constexpr const char* FORM_TRAILING_DOT = "trailing-dot";
 constexpr const char* FORM_DOTDOT_TEXT = "dotdot-text";
+constexpr const char* FORM_REFUSED_NAME = "refused-name";
 constexpr const char* FORM_MULTI_DOT = "multi-dot";
 
 struct Scenario {

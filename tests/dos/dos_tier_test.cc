@@ -344,7 +344,8 @@ TEST(DosRecipe, BuildsEachModelWhereItsObjectsAre) {
                 EXPECT_FALSE(support::exists(entry_path(dir, dosbox::TAIL_RECORD))) << "a librarian ran";
                 continue;
             }
-            EXPECT_EQ(std::string("\x0C@ $_ZT_$.RSP\r"), support::read_file(entry_path(dir, dosbox::TAIL_RECORD)));
+            EXPECT_EQ(std::string("\x0C@ $_ZT_$.RSP\r"),
+                      support::read_file(entry_path(dir, dosbox::TAIL_RECORD)));
             const std::string library = std::string("..\\CALC") + model;
             EXPECT_EQ(
                 support::sort_entries(support::crlf(
