@@ -508,10 +508,10 @@ Outcome posix_outcome(const std::string& work, const Scenario& s, const PosixLib
 
 // Whether the POSIX build can be run with another root here: the static
 // program, run with no arguments in an empty root, ends with 255.
-std::string rooted_problem(const std::string& work) {
-    const std::string empty = work + "/empty";
-    mkdir(empty.c_str(), 0755);
+std::string rooted_problem() {
+    const std::string empty = support::make_scratch("diff-root");
     const support::Result r = run_rooted(empty, "/", {}, {});
+    support::remove_tree(empty);
     if (r.status == 255) return "";
     return "the POSIX build cannot be run with another root (status " + std::to_string(r.status) +
            "): " + r.err;
@@ -537,11 +537,8 @@ TEST(Differential, PosixBuildMatchesDosBuild) {
     const std::string emulator = dosbox::program();
     if (emulator.empty()) GTEST_FAIL() << "dosbox not found";
     const std::string scratch = support::make_scratch("diff");
-    const std::string problem = rooted_problem(scratch);
-    if (!problem.empty()) {
-        scratch_kept = scratch;
-        GTEST_FAIL() << problem;
-    }
+    const std::string problem = rooted_problem();
+    if (!problem.empty()) GTEST_FAIL() << problem;
 
     std::vector<Scenario> scenarios;
     if (settings.only >= 0) {
@@ -738,6 +735,12 @@ int main(int argc, char** argv) {
     if (!read_settings(argc, argv)) return 2;
     if (dosbox::program().empty() && !support::under_ci()) {
         std::printf("dosbox not found: the differential tier is skipped (under CI it fails)\n");
+        return differential::SKIP;
+    }
+    // Neither root nor allowed a user namespace of its own, say.
+    const std::string rooted = differential::rooted_problem();
+    if (!rooted.empty() && !support::under_ci()) {
+        std::printf("%s\nThe differential tier is skipped (under CI it fails)\n", rooted.c_str());
         return differential::SKIP;
     }
     const int result = RUN_ALL_TESTS();
