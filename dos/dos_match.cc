@@ -21,21 +21,22 @@ struct Fields {
     Size dots;  // the dots that split the name: none in "." and ".."
 };
 
-bool dot_entry(const char* s) {
-    return s[0] == '.' && (s[1] == '\0' || (s[1] == '.' && s[2] == '\0'));
+bool dot_entry(const char* s, Size n) {
+    return (n == 1 && s[0] == '.') || (n == 2 && s[0] == '.' && s[1] == '.');
 }
 
-Fields split(const char* s) {
-    Size n = 0;
-    Size dot = 0;
-    Size dots = 0;
-    for (; s[n] != '\0'; ++n) {
-        if (s[n] == '.') {
-            dot = n;
-            ++dots;
-        }
+// Splits the `n` characters at `s` at the last dot, from the end.  The
+// dots are counted only with `count_dots`; without it `dots` tells only
+// whether there is one.
+Fields split(const char* s, Size n, bool count_dots) {
+    Size dot = n;
+    while (dot > 0 && s[dot - 1] != '.') --dot;
+    if (dot == 0 || dot_entry(s, n)) return Fields{{s, n}, {s + n, 0}, 0};
+    --dot;
+    Size dots = 1;
+    if (count_dots) {
+        for (Size i = 0; i < dot; ++i) dots += s[i] == '.' ? 1 : 0;
     }
-    if (dots == 0 || dot_entry(s)) return Fields{{s, n}, {s + n, 0}, 0};
     return Fields{{s, dot}, {s + dot + 1, n - dot - 1}, dots};
 }
 
@@ -62,12 +63,16 @@ bool fields_match(const NamePattern& pattern, Size base_count, Size extension_co
 }  // namespace
 
 NamePattern prepare_pattern(const char* pattern) {
-    const Fields p = split(pattern);
+    const Fields p = split(pattern, text::length(pattern), true);
     return NamePattern{p.base.text, p.base.count, p.extension.text, p.extension.count, p.dots > 1};
 }
 
 bool pattern_matches(const NamePattern& pattern, const char* name) {
-    const Fields n = split(name);
+    return pattern_matches(pattern, name, text::length(name));
+}
+
+bool pattern_matches(const NamePattern& pattern, const char* name, Size length) {
+    const Fields n = split(name, length, pattern.several_dots);
     if (pattern.several_dots) {
         return n.dots > 1 && fields_match(pattern, pattern.base_count, pattern.extension_count, n);
     }

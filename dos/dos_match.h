@@ -35,6 +35,8 @@ NamePattern prepare_pattern(const char* pattern);
 // matches nothing there; here it matches only names that hold more than
 // one dot themselves ("." and ".." are not such names).
 bool pattern_matches(const NamePattern& pattern, const char* name);
+// The same for a name whose length is known.
+bool pattern_matches(const NamePattern& pattern, const char* name, text::Size length);
 
 // The same for a pattern used once.
 bool name_matches(const char* pattern, const char* name);

@@ -16,6 +16,7 @@
 #include <limits.h>
 #include <stddef.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace dos {
 
@@ -56,6 +57,41 @@ bool resolve(const char* path, Resolve mode, Resolved& out);
 
 // Resolves an existing entry and always examines it.
 bool resolve_existing(const char* path, Resolved& out);
+
+// A case-blind lookup that the exact spelling did not answer either reads
+// the directory once (a pass) or tries each upper/lower-case spelling of
+// the name (a sweep).  Where the size of the directory leaves the choice
+// open, a pass is begun and given up for the sweep once it has read as
+// many entries as the sweep would cost.
+enum class LookupWay { SWEEP, PASS, PASS_THEN_SWEEP };
+
+// The way for a sweep that costs `sweep` (entries read by a pass that cost
+// the same; ~0UL: no sweep) in a directory of `size` bytes, of which a pass
+// of this run has read `seen_entries` entries (all of them when
+// `seen_all`).  A sweep is chosen only when it costs no more than the least
+// a pass can cost: the entries seen and the directory's blocks, read
+// empty, since a directory keeps its size when its entries are deleted.
+// A pass is begun for the sweep when the size says at least twice as many
+// entries as the sweep costs.
+LookupWay lookup_way(unsigned long sweep, off_t size, unsigned long seen_entries, bool seen_all);
+
+// The cost of a sweep over the spellings of a name of that many letters,
+// in the same unit; ~0UL when there are too many to try.
+unsigned long sweep_cost(int letters);
+
+// From the program's start-up on (`on`), the backend remembers the last
+// few case-blind lookups, found and not found, and the entries its passes
+// counted, and does not look up again what it remembers.  Unit tests of
+// single lookups keep it off, the default.  Either way, what was
+// remembered is forgotten.
+void remember_lookups(bool on);
+
+// The run created or deleted the entry at `host_path`: the lookups of its
+// name (case-blind) are forgotten.
+void forget_name_of(const char* host_path);
+
+// Anything may have changed (a child process ran): everything is forgotten.
+void forget_lookups();
 
 }  // namespace dos
 

@@ -9,6 +9,7 @@
 
 #include <string>
 
+#include "dos/dos.h"
 #include "tests/e2e/harness.h"
 
 namespace {
@@ -86,6 +87,7 @@ protected:
         ASSERT_EQ(0, chdir(root_.c_str()));
     }
     void TearDown() override {
+        dos::remember_lookups(false);
         ASSERT_EQ(0, chdir(saved_));
         e2e::remove_tree(root_);
     }
@@ -167,6 +169,80 @@ TEST_F(HostPath, LeadingDotDotClimbsFromTheCurrentDirectory) {
     EXPECT_EQ(".", found("nosuch\\.."));
     const std::string absolute = "C:" + root_ + "\\w\\nosuch\\..\\..\\libs\\..\\LIBS\\QVM.LIB";
     EXPECT_EQ(root_ + "/LIBS/QVM.LIB", found(absolute));
+}
+
+// Within a run a case-blind lookup is made once: its answer, found or
+// not, stands until the run itself creates or deletes an entry of that
+// name (case-blind), or a child process ran.
+TEST_F(HostPath, ARunLooksUpEachNameOnce) {
+    dos::remember_lookups(true);
+    e2e::write_file("qvm.lib", "");
+    EXPECT_EQ("qvm.lib", found("QVM.LIB"));
+    EXPECT_EQ("", found("NEW.LIB"));
+    EXPECT_EQ("", found("X.LIB"));
+    // Created by the run under a case-blind equal name: looked up again.
+    const int made = dos::create_file("New.Lib");
+    ASSERT_GE(made, 0);
+    dos::close_file(made);
+    EXPECT_EQ("New.Lib", found("NEW.LIB"));
+    // Deleted by the run: looked up again.
+    dos::delete_file("QVM.LIB");
+    EXPECT_FALSE(e2e::exists("qvm.lib"));
+    e2e::write_file("Qvm.lib", "");
+    EXPECT_EQ("Qvm.lib", found("QVM.LIB"));
+    // An entry made outside the run's services is not seen, nor after the
+    // run made another name; after a child process it is.
+    e2e::write_file("x.lib", "");
+    const int other = dos::create_file("Y.LIB");
+    ASSERT_GE(other, 0);
+    dos::close_file(other);
+    EXPECT_EQ("", found("X.LIB"));
+    dos::forget_lookups();
+    EXPECT_EQ("x.lib", found("X.LIB"));
+    // A long component's 8.3 cut is remembered too.
+    make_dir("LONGDIRN");
+    EXPECT_EQ("LONGDIRN", found("longdirname"));
+    make_dir("longdirname");
+    EXPECT_EQ("LONGDIRN", found("LONGDIRNAME"));
+    dos::remember_lookups(false);
+    EXPECT_EQ("longdirname", found("LONGDIRNAME"));
+}
+
+// A sweep over the spellings only where it costs no more than the least a
+// pass over the directory can cost, whatever its entries; a pass is begun
+// for the sweep where the directory may be large.
+TEST(LookupWay, ASweepNeverCostsMoreThanAPass) {
+    using dos::LookupWay;
+    struct Row {
+        const char* what;
+        int letters;
+        off_t size;
+        unsigned long seen;
+        bool all;
+        LookupWay way;
+    };
+    const Row rows[] = {
+        {"BENCH.LIB, 2,000 entries", 8, 61440, 0, false, LookupWay::PASS},
+        {"BENCH.LIB, 8,000 entries", 8, 258048, 0, false, LookupWay::PASS_THEN_SWEEP},
+        {"BENCH.LIB, 200,000 entries", 8, 6402048, 0, false, LookupWay::SWEEP},
+        {"QVMZTCAB.LIB, 8,000 entries", 11, 258048, 0, false, LookupWay::PASS},
+        {"QVMZTCAB.LIB, 2,000,000 entries", 11, 64008192, 0, false, LookupWay::SWEEP},
+        {"16 letters, emptied", 16, 11448320, 0, false, LookupWay::PASS},
+        {"16 letters, emptied, counted", 16, 11448320, 2000, true, LookupWay::PASS},
+        {"8 letters, emptied, counted", 8, 11448320, 2000, true, LookupWay::SWEEP},
+        {"$_ZT_$.RSP, 2,000 entries counted", 5, 61440, 2027, true, LookupWay::SWEEP},
+        {"BENCH.LIB, 2,000 entries counted", 8, 61440, 2027, true, LookupWay::SWEEP},
+        {"BENCH.LIB, 200 entries counted", 8, 61440, 200, true, LookupWay::PASS},
+        {"BENCH.LIB, at least 1,000 seen", 8, 258048, 1000, false, LookupWay::PASS_THEN_SWEEP},
+        {"BENCH.LIB, at least 8,000 seen", 8, 258048, 8000, false, LookupWay::SWEEP},
+        {"30 letters", 30, 64008192, 0, false, LookupWay::PASS},
+        {"empty size", 1, 0, 0, false, LookupWay::PASS},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(static_cast<int>(r.way),
+                  static_cast<int>(dos::lookup_way(dos::sweep_cost(r.letters), r.size, r.seen, r.all)))
+            << r.what;
+    }
 }
 
 TEST_F(HostPath, CreateKeepsAMissingLastComponentAsGiven) {

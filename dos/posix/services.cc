@@ -154,6 +154,8 @@ void start_up() {
     // system would then reap the librarian itself and the wait for its
     // status would find no child.
     (void)signal(SIGCHLD, SIG_DFL);
+    // Within the run, a case-blind lookup is made once.
+    remember_lookups(true);
 }
 
 void exit_process(int status) {
@@ -194,7 +196,9 @@ int create_file(const char* path) {
     if (r.examined || stat(r.path.text, &r.status) == 0) {
         if (S_ISDIR(r.status.st_mode) || (r.status.st_mode & S_IWUSR) == 0) return -1;
     }
-    return open(r.path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    const int fd = open(r.path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+    if (fd >= 0) forget_name_of(r.path.text);
+    return fd;
 }
 
 bool write_file(int handle, const char* bytes, text::Size count) {
@@ -207,7 +211,7 @@ bool close_file(int handle) {
 
 void delete_file(const char* path) {
     Resolved r;
-    if (resolve(path, Resolve::EXISTING, r)) (void)unlink(r.path.text);
+    if (resolve(path, Resolve::EXISTING, r) && unlink(r.path.text) == 0) forget_name_of(r.path.text);
 }
 
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
@@ -236,7 +240,7 @@ bool find_next(FindRecord* record) {
     if (d == nullptr) return false;
     while (const dirent* e = readdir(d)) {
         if (record->root && is_dot_entry(e->d_name)) continue;
-        if (!pattern_matches(record->pattern, e->d_name)) continue;
+        if (!pattern_matches(record->pattern, e->d_name, strlen(e->d_name))) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
         record->name = e->d_name;
         return true;
@@ -268,6 +272,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     const StartResult result =
         librarian_attributes(attr) ? spawn_and_wait(r.path.text, argv, attr, status) : StartResult::REFUSED;
     (void)posix_spawnattr_destroy(&attr);
+    forget_lookups();  // the librarian may have changed any directory
     return result;
 }
 
