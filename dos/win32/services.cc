@@ -58,6 +58,74 @@ HANDLE system_handle(int handle) {
     return open_files[i];
 }
 
+// What tells the response file this run wrote from any other: its volume
+// and file index and, as a file index may be handed to a new file once the
+// old one is gone (Wine's are the host's inode numbers), its creation time
+// and its size as the run left it (the last-write time is left out: the
+// system may set it when the file is closed).  Only that file is deleted
+// after the librarian's success; `known` is false until the file has been
+// written and closed.
+struct FileIdentity {
+    bool known;
+    BY_HANDLE_FILE_INFORMATION info;
+};
+FileIdentity created;
+int created_handle = -1;  // the response file's handle while it is open
+
+bool same_time(const FILETIME& a, const FILETIME& b) {
+    return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
+}
+
+bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const FileIdentity& b) {
+    return b.known && a.dwVolumeSerialNumber == b.info.dwVolumeSerialNumber &&
+           a.nFileIndexHigh == b.info.nFileIndexHigh && a.nFileIndexLow == b.info.nFileIndexLow &&
+           a.nFileSizeHigh == b.info.nFileSizeHigh && a.nFileSizeLow == b.info.nFileSizeLow &&
+           same_time(a.ftCreationTime, b.info.ftCreationTime);
+}
+
+// Hexadecimal digits of a value, appended.
+void append_hex(text::Builder& b, DWORD value) {
+    for (int shift = 28; shift >= 0; shift -= 4)
+        text::append_char(b, "0123456789ABCDEF"[(value >> shift) & 0xFU]);
+}
+
+// Runs in one directory are serialised: before the response file is
+// created the run takes a mutex named after the current directory's
+// identity (its volume and file index, so that every path to it names the
+// same one) and holds it until it ends (the system releases it then, also
+// when the process dies).  A run that has to wait says so once.  Where
+// the identity or the mutex cannot be had, the run goes on unlocked.
+void lock_directory() {
+    static bool locked = false;
+    if (locked) return;
+    locked = true;
+    const HANDLE dir = CreateFileA(".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+    if (dir == INVALID_HANDLE_VALUE) return;
+    BY_HANDLE_FILE_INFORMATION info;
+    const bool known = GetFileInformationByHandle(dir, &info) != 0;
+    (void)CloseHandle(dir);
+    if (!known) return;
+    char name[64];
+    text::Builder b = text::builder(name, sizeof name);
+    text::append(b, "Global\\OBLIST-directory-");
+    append_hex(b, info.dwVolumeSerialNumber);
+    text::append_char(b, '-');
+    append_hex(b, info.nFileIndexHigh);
+    append_hex(b, info.nFileIndexLow);
+    const HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
+    if (mutex == nullptr) return;
+    DWORD got = WaitForSingleObject(mutex, 0);
+    if (got == WAIT_TIMEOUT) {
+        constexpr char WAITING[] = "OBLIST: waiting for another run in this directory\r\n";
+        write_console(STDOUT, WAITING, sizeof WAITING - 1);
+        got = WaitForSingleObject(mutex, INFINITE);
+    }
+    // Held (or abandoned by a run that died, which hands it on) until the
+    // process ends; otherwise the run goes on unlocked.
+    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) (void)CloseHandle(mutex);
+}
+
 // Whether the path names a device (NUL, CON, AUX, COM1, ...), which
 // Windows finds in every directory, with any extension: the system's own
 // full form of such a path is "\\.\NAME".  A device is not a directory
@@ -241,6 +309,7 @@ int open_read(const char* path) {
 // file emptied.
 int create_file(const char* path) {
     if (is_device(path)) return -1;
+    lock_directory();
     constexpr DWORD FLAGS = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
     HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FLAGS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
@@ -259,7 +328,9 @@ int create_file(const char* path) {
         (void)CloseHandle(h);
         return -1;
     }
-    return remember(h);
+    created.known = false;
+    created_handle = remember(h);
+    return created_handle;
 }
 
 bool write_file(int handle, const char* bytes, text::Size count) {
@@ -271,11 +342,28 @@ bool close_file(int handle) {
     const HANDLE h = system_handle(handle);
     if (h == nullptr) return false;
     open_files[handle - FIRST_HANDLE] = nullptr;
+    if (handle == created_handle) {
+        created.known = GetFileInformationByHandle(h, &created.info) != 0;
+        created_handle = -1;
+    }
     return CloseHandle(h) != 0;
 }
 
+// The response file is deleted only while its name still holds the file
+// this run created: what holds the name is opened itself (a link is not
+// followed), compared, and marked for deletion through that handle.
 void delete_file(const char* path) {
-    if (!is_device(path)) (void)DeleteFileA(path);
+    if (is_device(path)) return;
+    const HANDLE h = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info) != 0 && same_file(info, created)) {
+        FILE_DISPOSITION_INFO dispose{};
+        dispose.DeleteFile = TRUE;
+        (void)SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
+    }
+    (void)CloseHandle(h);
 }
 
 // The system lists every entry of the spec's directory ("dir\*"); the DOS

@@ -255,11 +255,11 @@ inline const Case CASES[] = {
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n\nQ.LST;\n"},
     // The host's own names of several dots, which only such patterns find.
-    {.name = "HOSTDOTS", .tiers = POSIX, .files = "ZLIB.EXE=0 A.OBJ my.lib.obj", .args = {"q", "zt", "c", "n", "*.LIB.OBJ", "*.*.*"},
+    {.name = "HOSTDOTS", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 A.OBJ my.lib.obj", .args = {"q", "zt", "c", "n", "*.LIB.OBJ", "*.*.*"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+my.lib.obj &\n+my.lib.obj &\n\nQ.LST;\n"},
     // The root directory has no "." and ".." entries (DOSBox lists them).
-    {.name = "ROOTDOTS", .tiers = POSIX, .files = "ZLIB.EXE=0", .args = {"q", "zt", "c", "n", "\\.", "\\..", "C:\\..\\.."},
+    {.name = "ROOTDOTS", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0", .args = {"q", "zt", "c", "n", "\\.", "\\..", "C:\\..\\.."},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n\nQ.LST;\n"},
 
@@ -291,6 +291,8 @@ inline const Case CASES[] = {
     {.name = "EMPTYRUN", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", ""},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    // Signals and the execute bit are POSIX's own (Windows' exit codes
+    // have rows of their own in tests/windows/windows_cases.h).
     {.name = "SIGNAL", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=s9", .args = {"q", "zt", "c", "y"},
      .status = 251,
      .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of 265\n",
@@ -319,6 +321,7 @@ inline const Case CASES[] = {
      .args = {"qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B\n-+B.Obj &\n-+a.obj &\n\nQVM.LST;\n"},
+    // On Windows, as on DOS, a colon belongs to a drive and ends no element.
     {.name = "COLON", .tiers = POSIX, .files = "A.OBJ B2/ZLIB.EXE=0 L/QVM.LIB", .path = "%ROOT%/B1:%ROOT%/B2",
      .lib = "C:\\NOWHERE:%ROOT%/L", .args = {"qvm", "zt", "c", "y"},
      .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),

@@ -12,6 +12,9 @@
 //   ENV <NAME=value>     an environment entry of the case
 //   ARG <text>           an argument (the rest of the line, possibly empty)
 //   RUN <results>        runs the case: <results>.OUT, .ERR and .RC
+//   SPAWN <results>      starts the case and goes on at once
+//   SLEEP <ms>           waits that long
+//   WAIT                 waits for every case started by SPAWN
 // and "END" after the last case; the runner then writes DONE.TXT beside
 // the plan.
 #include <windows.h>
@@ -51,9 +54,23 @@ void write_text(const std::string& path, const std::string& text) {
     out << text;
 }
 
-// Runs one case; false when it could not be started.
-bool run_case(const std::string& program, const std::string& dir, const std::vector<std::string>& env,
-              const std::vector<std::string>& args, const std::string& results) {
+// A started case: its process and where its exit code goes.
+struct Started {
+    HANDLE process;
+    std::string results;
+};
+
+void finish(const Started& started) {
+    WaitForSingleObject(started.process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(started.process, &code);
+    CloseHandle(started.process);
+    write_text(started.results + ".RC", std::to_string(code) + "\n");
+}
+
+// Starts one case; false when it could not be started.
+bool start_case(const std::string& program, const std::string& dir, const std::vector<std::string>& env,
+                const std::vector<std::string>& args, const std::string& results, Started& started) {
     std::string line = quoted(program);
     for (const std::string& a : args) line += ' ' + quoted(a);
     std::string block;
@@ -74,22 +91,18 @@ bool run_case(const std::string& program, const std::string& dir, const std::vec
     PROCESS_INFORMATION process{};
     std::vector<char> command(line.begin(), line.end());
     command.push_back('\0');
-    const BOOL started = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, &block[0],
-                                        dir.c_str(), &startup, &process);
+    const BOOL ok = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, &block[0],
+                                   dir.c_str(), &startup, &process);
     const DWORD error = GetLastError();
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
-    if (started == 0) {
+    if (ok == 0) {
         write_text(results + ".RC", "start failed " + std::to_string(error) + "\n");
         return false;
     }
-    WaitForSingleObject(process.hProcess, INFINITE);
-    DWORD code = 0;
-    GetExitCodeProcess(process.hProcess, &code);
     CloseHandle(process.hThread);
-    CloseHandle(process.hProcess);
-    write_text(results + ".RC", std::to_string(code) + "\n");
+    started = Started{process.hProcess, results};
     return true;
 }
 
@@ -104,6 +117,7 @@ int main(int argc, char** argv) {
     std::string dir;
     std::vector<std::string> env;
     std::vector<std::string> args;
+    std::vector<Started> running;
     std::string line;
     while (std::getline(in, line)) {
         if (!line.empty() && line.back() == '\r') line.pop_back();
@@ -120,8 +134,16 @@ int main(int argc, char** argv) {
             env.push_back(rest);
         } else if (word == "ARG") {
             args.push_back(rest);
-        } else if (word == "RUN") {
-            run_case(program, dir, env, args, rest);
+        } else if (word == "RUN" || word == "SPAWN") {
+            Started started;
+            if (!start_case(program, dir, env, args, rest, started)) continue;
+            if (word == "RUN") finish(started);
+            else running.push_back(started);
+        } else if (word == "SLEEP") {
+            Sleep(static_cast<DWORD>(std::stoul(rest)));
+        } else if (word == "WAIT") {
+            for (const Started& started : running) finish(started);
+            running.clear();
         } else if (word == "END") {
             const std::string::size_type slash = plan.find_last_of("\\/");
             write_text(plan.substr(0, slash == std::string::npos ? 0 : slash + 1) + "DONE.TXT", "done\n");

@@ -7,8 +7,9 @@
 // copy of this program, so every copy in a fixture can behave differently:
 // "\nSTANDIN <action> <number>\n" at the very end, where the action is
 // "exit" (exit with the number, any 32-bit code), "delete" (delete the
-// response file, then exit with the number) or "sleep" (sleep the number of
-// seconds, then exit 0).
+// response file, then exit with the number), "replace" (put a new file in
+// the response file's place, holding "REPLACED", then exit with the
+// number) or "sleep" (sleep the number of seconds, then exit 0).
 //
 // Records, in the current directory:
 //   LIBRARIAN.LOG  argument 0, then the other arguments joined by blanks
@@ -74,7 +75,16 @@ int main(int argc, char** argv) {
     }
     if (argc > 2) copy_file(argv[2], "LIBRARIAN.RSP");
 
-    if (std::strcmp(action, "delete") == 0 && argc > 2) std::remove(argv[2]);
+    if ((std::strcmp(action, "delete") == 0 || std::strcmp(action, "replace") == 0) && argc > 2) {
+        std::remove(argv[2]);
+    }
+    if (std::strcmp(action, "replace") == 0 && argc > 2) {
+        std::FILE* f = std::fopen(argv[2], "wb");
+        if (f != nullptr) {
+            std::fputs("REPLACED\r\n", f);
+            std::fclose(f);
+        }
+    }
     if (std::strcmp(action, "sleep") == 0) {
         Sleep(static_cast<DWORD>(number) * 1000);
         number = 0;

@@ -86,7 +86,8 @@ std::string win_root(const Case& c) {
 }
 
 // A librarian for the case: a copy of the Windows stand-in with its
-// configuration, a file that is not a program, or a 16-bit DOS program.
+// configuration ("rN": it replaces the response file by a new one, then
+// exits N), a file that is not a program, or a 16-bit DOS program.
 void make_win_librarian(const std::string& path, const std::string& action) {
     if (action == "junk") {
         support::write_file(path, "\x01\x02 not a program\r\n");
@@ -105,6 +106,7 @@ void make_win_librarian(const std::string& path, const std::string& action) {
     std::string config;
     if (action.compare(0, 5, "sleep") == 0) config = "sleep " + action.substr(5);
     else if (action[0] == 'd') config = "delete " + action.substr(1);
+    else if (action[0] == 'r') config = "replace " + action.substr(1);
     else config = "exit " + action;
     support::write_file(path, support::read_file(STANDIN_EXE) + "\nSTANDIN " + config + "\n");
 }
@@ -211,6 +213,13 @@ WineRun prepare_and_run() {
         }
         plan += std::string("RUN T:\\R\\") + c.name + "\r\n";
     }
+    // Two runs in one directory, the second started while the first one's
+    // librarian runs: the second waits for the first to end.
+    const std::string lock_dir = t + "/LOCKRUN";
+    mkdir(lock_dir.c_str(), 0755);
+    support::make_fixture(lock_dir, "A.OBJ ZLIB.EXE=sleep3", make_win_librarian);
+    plan += "CASE T:\\LOCKRUN\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
+    plan += "SPAWN T:\\R\\LOCK1\r\nSLEEP 1500\r\nSPAWN T:\\R\\LOCK2\r\nWAIT\r\n";
     plan += "END\r\n";
     support::write_file(t + "/PLAN.TXT", plan);
     run.problem = run_wine(wine, run.scratch);
@@ -366,6 +375,27 @@ TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
     names.push_back("R");  // the results folder
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
+
+// Runs in one directory are serialised: the second run waited, said so
+// once, and then did its whole work; both succeeded, and neither response
+// file is left.
+TEST(WindowsProgram, RunsInOneDirectoryTakeTurns) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    const std::string results = run.scratch + "/T/R/";
+    EXPECT_EQ("2\n", support::read_file(results + "LOCK1.RC"));
+    EXPECT_EQ("2\n", support::read_file(results + "LOCK2.RC"));
+    const std::string waiting = "OBLIST: waiting for another run in this directory\r\n";
+    EXPECT_TRUE(
+        support::matches_with_figures(support::crlf(TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")),
+                                      support::read_file(results + "LOCK1.OUT")));
+    EXPECT_TRUE(support::matches_with_figures(
+        support::crlf(TXT_WARN_LIB) + waiting + support::crlf(TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")),
+        support::read_file(results + "LOCK2.OUT")))
+        << support::read_file(results + "LOCK2.OUT");
+    EXPECT_EQ(support::crlf(TXT_RSP_Q_A), support::read_file(run.scratch + "/T/LOCKRUN/LIBRARIAN.RSP"));
+    EXPECT_FALSE(support::exists(run.scratch + "/T/LOCKRUN/$_ZT_$.RSP"));
 }
 
 // The free-memory figure is a 64-bit count: on a host with more than
