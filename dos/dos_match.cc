@@ -59,7 +59,13 @@ bool field_matches(const char* pattern, Size pattern_count, const char* name, Si
 
 NamePattern prepare_pattern(const char* pattern) {
     const Fields p = split(pattern, text::length(pattern), true);
-    return NamePattern{p.base.text, p.base.count, p.extension.text, p.extension.count, p.dots > 1};
+    bool plain = p.extension.count >= 1 && p.extension.count <= EXTENSION_MAX;
+    for (Size i = 0; i < p.extension.count; ++i) {
+        if (p.extension.text[i] == '*' || p.extension.text[i] == '?') plain = false;
+    }
+    const bool any_base = p.base.count >= 1 && p.base.text[0] == '*';
+    return NamePattern{p.base.text,       p.base.count, p.extension.text,
+                       p.extension.count, p.dots > 1,   any_base && plain && p.dots == 1};
 }
 
 bool pattern_matches(const NamePattern& pattern, const char* name) {
@@ -67,6 +73,16 @@ bool pattern_matches(const NamePattern& pattern, const char* name) {
 }
 
 bool pattern_matches(const NamePattern& pattern, const char* name, Size length) {
+    if (pattern.extension_only) {
+        // The name's last dot must come just before that many characters,
+        // which equal the extension's (none of them a dot).
+        const Size n = pattern.extension_count;
+        if (length <= n || name[length - n - 1] != '.') return false;
+        for (Size i = 0; i < n; ++i) {
+            if (text::upper(name[length - n + i]) != text::upper(pattern.extension[i])) return false;
+        }
+        return true;
+    }
     // The name's fields, split at its last dot, which is sought from the
     // end: a name's extension is short.
     Size dot = length;

@@ -16,6 +16,9 @@ struct NamePattern {
     const char* extension;
     text::Size extension_count;
     bool several_dots;  // more than one dot splits the pattern
+    // Any base ("*" first) and an extension of 1 to 3 plain characters
+    // ("*.OBJ"): the extension alone decides.
+    bool extension_only;
 };
 
 // Prepares `pattern` (which must stay unchanged while the result is used).

@@ -28,6 +28,12 @@ TEST(NameMatches, FieldRulesOnHostNames) {
         {"*.B", "a.b.b", true},
         {"A.B.*", "a.b.c", true},
         {"*.OBJ", ".obj", true},
+        {"*.OBJ", "obj", false},
+        {"*.OBJ", "x.objx", false},
+        {"*.OBJ", "x.ob", false},
+        {"*X.OBJ", "yy.Obj", true},  // after '*' the base is not compared
+        {"*.O", "..", false},
+        {"*.O", "a..o", true},
         {"*", ".bashrc", false},
         {"*.*", ".bashrc", true},
         {"????????.OBJ", "NINECHARS.OBJ", false},
