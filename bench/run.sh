@@ -19,7 +19,8 @@
 #   holds: "OBLIST qvmztcab zt x n" and "OBLIST nosuchdirectoryx\qvm zt x n"
 #   (a missing directory of sixteen letters in the library name).
 #
-# Each repetition runs the programs in turn, in rotating order, each once
+# Each repetition (three times as many for cases of fewer than 20,000
+# objects) runs the programs in turn, in rotating order, each once
 # for its wall time and once under /usr/bin/time -f %M for its peak
 # resident memory (address-space randomisation off, where setarch can).
 # The tables show median wall times and median peaks.  The script fails
@@ -173,14 +174,14 @@ calls() {
 # order.  Sets t_oblist t_bare t_floor (median us), m_oblist m_bare
 # m_floor (median KiB), the peak ranges, bytes and, with strace, the calls.
 run_case() {
-  local name=$1; shift
+  local name=$1 case_reps=$2; shift 2
   local args=("$@")
   local o_t=() b_t=() f_t=() o_m=() b_m=() f_m=() r who
   # Warm up (directory and programs in the cache).
   measure 2 "$oblist" "${args[@]}"
   measure 0 "$build/bare_loop" BARE.RSP "$name"
   measure 0 "$build/floor" FLOOR.RSP "$name"
-  for ((r = 0; r < reps; r++)); do
+  for ((r = 0; r < case_reps; r++)); do
     case $((r % 3)) in
       0) order="oblist bare floor" ;;
       1) order="bare floor oblist" ;;
@@ -212,6 +213,10 @@ run_case() {
   rm -f BARE.RSP FLOOR.RSP
 }
 
+# Runs of a few milliseconds move most with the machine's other work:
+# cases of fewer than 20,000 objects get three times the repetitions.
+reps_for() { if [ "$1" -lt 20000 ]; then echo $((reps * 3)); else echo "$reps"; fi; }
+
 rows=()
 notes=()
 lookup_rows=()
@@ -227,19 +232,19 @@ if [ -n "$counts" ]; then
     echo "making $count objects" >&2
     "$build/make_objects" . "$have" "$count"
     have=$count
-    run_case BENCH bench zt x n
+    run_case BENCH "$(reps_for "$count")" bench zt x n
     t_o[$count]=$t_oblist; t_b[$count]=$t_bare; m_o[$count]=$m_oblist
     rows+=("| $(grouped "$count") | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_floor") | $m_oblist | $m_bare | $m_floor |")
     notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from all three; peaks over the repetitions OBLIST $range_oblist KiB, bare loop $range_bare KiB${calls_oblist:+; OBLIST }$calls_oblist.")
   done
 fi
 
-# A case of the lookups table: label, directory, library name, OBLIST's
-# arguments.
+# A case of the lookups table: label, directory, library name, objects,
+# OBLIST's arguments.
 lookup_case() {
-  local label=$1 dir=$2 name=$3; shift 3
+  local label=$1 dir=$2 name=$3 objects=$4; shift 4
   cd "$dir"
-  run_case "$name" "$@"
+  run_case "$name" "$(reps_for "$objects")" "$@"
   lookup_rows+=("| $label | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_floor") |")
   if [ -n "$calls_oblist" ]; then notes+=("- $label: OBLIST $calls_oblist."); fi
 }
@@ -248,7 +253,7 @@ if [ "$missing" -gt 0 ]; then
   echo "making $missing objects for the missing library" >&2
   make_case_dir "$work/missing"
   "$build/make_objects" "$work/missing" 0 "$missing"
-  lookup_case "$(grouped "$missing") objects, new library \`qvmztcab\`" "$work/missing" QVMZTCAB qvmztcab zt x n
+  lookup_case "$(grouped "$missing") objects, new library \`qvmztcab\`" "$work/missing" QVMZTCAB "$missing" qvmztcab zt x n
   r=$(ratio "$t_oblist" "$t_bare")
   goal_lines+=("- Wall time at $(grouped "$missing") objects with the new library \`qvmztcab\`: OBLIST / bare loop = $r (goal at 8,000: at most 1.25): $(verdict "$r" 1.25).")
 fi
@@ -262,9 +267,9 @@ if [ "$emptied" -gt 0 ]; then
     { echo "run.sh: the emptied directory does not hold $kept objects" >&2; exit 1; }
   size=$(stat -c %s "$work/emptied")
   notes+=("- The emptied directory held $(grouped "$emptied") entries; with $(grouped "$kept") objects left it is $(grouped "$size") bytes.")
-  lookup_case "emptied, new library \`qvmztcab\`" "$work/emptied" QVMZTCAB qvmztcab zt x n
+  lookup_case "emptied, new library \`qvmztcab\`" "$work/emptied" QVMZTCAB "$kept" qvmztcab zt x n
   r1=$(ratio "$t_oblist" "$t_bare")
-  lookup_case "emptied, \`nosuchdirectoryx\\qvm\`" "$work/emptied" 'NOSUCHDIRECTORYX\QVM' 'nosuchdirectoryx\qvm' zt x n
+  lookup_case "emptied, \`nosuchdirectoryx\\qvm\`" "$work/emptied" 'NOSUCHDIRECTORYX\QVM' "$kept" 'nosuchdirectoryx\qvm' zt x n
   r2=$(ratio "$t_oblist" "$t_bare")
   goal_lines+=("- In the emptied directory OBLIST / bare loop = $r1 and $r2: a case-blind miss costs no more than one more pass when at most 2.00 (the bare loop is one pass and a process start): $(verdict "$r1" 2.0), $(verdict "$r2" 2.0).")
 fi
@@ -289,7 +294,7 @@ if [ -n "$first" ] && [ "$last" != "$first" ]; then
 fi
 
 {
-  echo "OBLIST response file, $reps repetitions per case: median wall time and median peak memory$([ ${#norand[@]} -gt 0 ] && echo ' (address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
+  echo "OBLIST response file, $reps repetitions per case ($((reps * 3)) below 20,000 objects): median wall time and median peak memory$([ ${#norand[@]} -gt 0 ] && echo ' (address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
   echo
   if [ "${#rows[@]}" -gt 0 ]; then
     echo "| objects | OBLIST (ms) | bare loop (ms) | floor (ms) | OBLIST / bare | OBLIST / floor | OBLIST peak (KiB) | bare loop peak (KiB) | floor peak (KiB) |"
