@@ -1,5 +1,6 @@
 #include "response/response.h"
 
+#include "dos/dos_name.h"
 #include "report/console.h"
 #include "report/report.h"
 #include "text/text.h"
@@ -50,15 +51,61 @@ bool library_exists(const char* library_path) {
     return dos::get_attributes(library_path, &attributes) && (attributes & dos::ATTR_READ_ONLY) == 0;
 }
 
-// One entry line for every match of the spec, in the order of the search.
+// The warning for a match whose name no DOS search returns: it is left out.
+void warn_left_out(const char* name) {
+    char line[sizeof "not a DOS file name, left out: " + sizeof(dos::FindRecord::name)];
+    text::Builder b = text::builder(line, sizeof line);
+    text::append(b, "not a DOS file name, left out: ");
+    dos::append_shown_name(b, name);
+    console::put_warning_line(line);
+}
+
+// The warning for a spec whose directory cannot be read: its directory
+// part as given, or the current directory.
+void warn_unreadable(const char* spec) {
+    text::Size count = 0;
+    for (text::Size i = 0; spec[i] != '\0'; ++i) {
+        if (spec[i] == '\\' || spec[i] == '/' || (i == 1 && text::is_letter(spec[0]) && spec[1] == ':'))
+            count = i + 1;
+    }
+    char directory[dos::PATH_CAPACITY + 1];
+    text::Builder d = text::builder(directory, sizeof directory);
+    text::append(d, spec, count);
+    char line[sizeof "can't read directory " + sizeof directory];
+    text::Builder b = text::builder(line, sizeof line);
+    if (count == 0) {
+        text::append(b, "can't read current directory");
+    } else {
+        text::append(b, "can't read directory ");
+        dos::append_shown_name(b, directory);
+    }
+    console::put_warning_line(line);
+}
+
+// One entry line for every match of the spec, in the order of the search;
+// a name that no DOS search returns is left out with a warning.
 void write_entries(FileWriter& w, const char* spec, const char* prefix) {
     dos::FindRecord record;
-    for (bool found = dos::find_first(spec, dos::FIND_ALL, &record); found; found = dos::find_next(&record)) {
+    bool found = dos::find_first(spec, dos::FIND_ALL, &record);
+    for (; found; found = dos::find_next(&record)) {
+        if (!dos::is_dos_name(record.name)) {
+            warn_left_out(record.name);
+            continue;
+        }
         put(w, prefix);
         put(w, record.name);
         put_line(w, " &");
     }
+    if (dos::find_unreadable(&record)) warn_unreadable(spec);
     dos::find_end(&record);
+}
+
+// Runs in one directory take turns: the lock of the current directory,
+// held until the process ends; a run that has to wait says so once.
+void take_directory_lock() {
+    if (dos::lock_current_directory(false) != dos::LockResult::BUSY) return;
+    console::put_progress_line("waiting for another run in this directory");
+    (void)dos::lock_current_directory(true);  // granted, or the run goes on without it
 }
 
 }  // namespace
@@ -74,8 +121,9 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
                          const char* library_name, const char* const* specs, int spec_count,
                          ResponseName& name) {
     make_response_name(option_text, name);
+    take_directory_lock();
     FileWriter w;
-    w.handle = dos::create_file(name.text);
+    w.handle = dos::create_file(name.text, &name.identity);
     if (w.handle < 0) report_open_failure(name.text);
     w.failed = false;
     w.used = 0;
@@ -93,9 +141,10 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     put(w, library_name);
     put_line(w, ".LST;");
     flush(w);
+    if (!w.failed) dos::complete_file(w.handle);
     if (!dos::close_file(w.handle)) w.failed = true;
     if (w.failed) {
-        dos::delete_file(name.text);
+        dos::delete_created_file(name.text, name.identity);
         report_write_failure(name.text);
     }
 

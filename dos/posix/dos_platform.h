@@ -3,6 +3,7 @@
 #define OBLIST_DOS_POSIX_DOS_PLATFORM_H
 
 #include <limits.h>
+#include <sys/types.h>
 
 namespace dos {
 
@@ -27,7 +28,14 @@ struct FindRecord {
     void* directory;      // the open host directory
     const char* pattern;  // the last component of the spec
     unsigned char mask;
+    bool unreadable;  // the search ended because the directory could not be read
     char name[NAME_MAX + 1];
+};
+
+// A file as the host tells it from every other: its device and inode.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
 };
 
 }  // namespace dos

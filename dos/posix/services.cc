@@ -17,6 +17,7 @@
 #include "dos/dos.h"
 #include "dos/dos_match.h"
 #include "host_path.h"
+#include "signals.h"
 #include "text/text.h"
 #include "write_all.h"
 
@@ -76,15 +77,16 @@ unsigned long available_memory() {
 }
 
 // The spawn attributes of the librarian: SIGINT, SIGQUIT, SIGPIPE and
-// SIGXFSZ at their defaults, nothing blocked.  False when the system
-// refuses any part of it.
+// SIGXFSZ at their defaults, except those that were ignored when the
+// program started (a background job's SIGINT stays ignored); nothing
+// blocked.  False when the system refuses any part of it.
 bool librarian_attributes(posix_spawnattr_t& attr) {
     sigset_t defaults;
     sigset_t none;
-    if (sigemptyset(&defaults) != 0 || sigaddset(&defaults, SIGINT) != 0 ||
-        sigaddset(&defaults, SIGQUIT) != 0 || sigaddset(&defaults, SIGPIPE) != 0 ||
-        sigaddset(&defaults, SIGXFSZ) != 0 || sigemptyset(&none) != 0) {
-        return false;
+    if (sigemptyset(&defaults) != 0 || sigemptyset(&none) != 0) return false;
+    const int reset[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
+    for (const int sig : reset) {
+        if (!ignored_at_start(sig) && sigaddset(&defaults, sig) != 0) return false;
     }
     return posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
            posix_spawnattr_setsigmask(&attr, &none) == 0 &&
@@ -133,6 +135,7 @@ StartResult spawn_and_wait(const char* host_path, const char* const* argv, const
 }  // namespace
 
 void start_up() {
+    note_start_dispositions();
     (void)signal(SIGPIPE, SIG_IGN);
     // A write beyond the file size limit fails like a write to a full
     // disk, instead of ending the program.
@@ -175,15 +178,6 @@ int open_read(const char* path) {
     return fd;
 }
 
-int create_file(const char* path) {
-    Resolved r;
-    if (!resolve(path, Resolve::CREATE, r)) return -1;
-    if (r.examined || stat(r.path.text, &r.status) == 0) {
-        if (S_ISDIR(r.status.st_mode) || (r.status.st_mode & S_IWUSR) == 0) return -1;
-    }
-    return open(r.path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-}
-
 bool write_file(int handle, const char* bytes, text::Size count) {
     return write_all(handle, bytes, count);
 }
@@ -192,15 +186,11 @@ bool close_file(int handle) {
     return close(handle) == 0;
 }
 
-void delete_file(const char* path) {
-    Resolved r;
-    if (resolve(path, Resolve::EXISTING, r)) (void)unlink(r.path.text);
-}
-
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->directory = nullptr;
     record->pattern = file_part(spec);
     record->mask = mask;
+    record->unreadable = false;
     record->name[0] = '\0';
     const size_t dir_count = static_cast<size_t>(record->pattern - spec);
     const char* host_dir = ".";
@@ -210,7 +200,12 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         host_dir = r.path.text;
     }
     DIR* d = opendir(host_dir);
-    if (d == nullptr) return false;
+    if (d == nullptr) {
+        // A missing directory is no match; one that exists but cannot be
+        // read (access denied, a read error, not a directory) is told.
+        record->unreadable = errno != ENOENT;
+        return false;
+    }
     record->directory = d;
     return find_next(record);
 }
@@ -218,13 +213,21 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
 bool find_next(FindRecord* record) {
     DIR* d = static_cast<DIR*>(record->directory);
     if (d == nullptr) return false;
-    while (const dirent* e = readdir(d)) {
+    for (;;) {
+        errno = 0;
+        const dirent* e = readdir(d);
+        if (e == nullptr) break;
         if (!name_matches(record->pattern, e->d_name)) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
         strcpy(record->name, e->d_name);
         return true;
     }
+    record->unreadable = errno != 0;
     return false;
+}
+
+bool find_unreadable(const FindRecord* record) {
+    return record->unreadable;
 }
 
 void find_end(FindRecord* record) {
