@@ -42,3 +42,8 @@ if(BUILD_TESTING)
   oblist_com_program(errcap_com ERRCAP tests/dos/errcap.cc dos/msdos/runtime.cc)
   target_include_directories(errcap_com PRIVATE ${PROJECT_SOURCE_DIR})
 endif()
+
+# BARELOOP.COM, the yardstick of the DOS benchmark (bench/dos_run.sh):
+# built only when asked for.
+oblist_com_program(bare_loop_com BARELOOP EXCLUDE_FROM_ALL bench/dos_bare_loop.cc dos/msdos/runtime.cc)
+target_include_directories(bare_loop_com PRIVATE ${PROJECT_SOURCE_DIR})

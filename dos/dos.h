@@ -97,8 +97,9 @@ LockResult lock_current_directory(bool wait);
 
 // Find first: starts a directory search on `spec` (wildcards in its last
 // component) with an attribute mask.  True when a first match was found;
-// its name is then in record->name.  `spec` must stay unchanged until the
-// search ends.  Whatever find_first returns, find_end ends the search.
+// its name is then in record->name, until the next step of the search.
+// `spec` must stay unchanged until the search ends.  Whatever find_first
+// returns, find_end ends the search.
 bool find_first(const char* spec, unsigned char mask, FindRecord* record);
 
 // Find next: true when a further match was found.

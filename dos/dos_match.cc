@@ -35,10 +35,10 @@ Fields split(const char* s) {
     return Fields{{s, dot}, {s + dot + 1, n - dot - 1}};
 }
 
-bool field_matches(Field pattern, Field name) {
+bool field_matches(const char* pattern, Size pattern_count, Field name) {
     Size j = 0;
-    for (Size i = 0; i < pattern.count; ++i) {
-        const char c = pattern.text[i];
+    for (Size i = 0; i < pattern_count; ++i) {
+        const char c = pattern[i];
         if (c == '*') return true;
         if (c == '?') {
             if (j < name.count) ++j;
@@ -52,10 +52,19 @@ bool field_matches(Field pattern, Field name) {
 
 }  // namespace
 
-bool name_matches(const char* pattern, const char* name) {
+NamePattern prepare_pattern(const char* pattern) {
     const Fields p = split(pattern);
+    return NamePattern{p.base.text, p.base.count, p.extension.text, p.extension.count};
+}
+
+bool pattern_matches(const NamePattern& pattern, const char* name) {
     const Fields n = split(name);
-    return field_matches(p.base, n.base) && field_matches(p.extension, n.extension);
+    return field_matches(pattern.base, pattern.base_count, n.base) &&
+           field_matches(pattern.extension, pattern.extension_count, n.extension);
+}
+
+bool name_matches(const char* pattern, const char* name) {
+    return pattern_matches(prepare_pattern(pattern), name);
 }
 
 }  // namespace dos

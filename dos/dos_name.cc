@@ -24,10 +24,8 @@ bool is_dos_name(const char* name) {
     return true;
 }
 
-void append_shown_name(text::Builder& b, const char* name) {
-    for (const char* p = name; *p != '\0'; ++p) {
-        text::append_char(b, printable(static_cast<unsigned char>(*p)) ? *p : '?');
-    }
+char shown_char(char c) {
+    return printable(static_cast<unsigned char>(c)) ? c : '?';
 }
 
 }  // namespace dos

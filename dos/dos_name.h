@@ -3,8 +3,6 @@
 #ifndef OBLIST_DOS_DOS_NAME_H
 #define OBLIST_DOS_DOS_NAME_H
 
-#include "text/text.h"
-
 namespace dos {
 
 // False for a name that a DOS directory search could never return: an
@@ -16,12 +14,12 @@ namespace dos {
 // dots do not matter.
 bool is_dos_name(const char* name);
 
-// Appends `name` as a console line shows it: the printable ASCII
+// A byte of a name as a console line shows it: the printable ASCII
 // characters 21h-7Eh as they are, every other byte (a blank, a control
 // byte, 80h and above) as '?', so that nothing reaches the console raw
 // and the shown text, as a shell pattern, still matches the name byte for
 // byte.
-void append_shown_name(text::Builder& b, const char* name);
+char shown_char(char c);
 
 }  // namespace dos
 

@@ -21,16 +21,29 @@ void flush(FileWriter& w) {
     w.used = 0;
 }
 
-void put(FileWriter& w, const char* s) {
-    for (; *s != '\0'; ++s) {
-        if (w.used == sizeof w.buffer) flush(w);
-        w.buffer[w.used++] = *s;
+// Appends `count` bytes: one room check for the piece, then one copy; a
+// piece that does not fit fills the buffer, which is written, and goes on
+// in the next one.
+void put(FileWriter& w, const char* s, text::Size count) {
+    while (count > sizeof w.buffer - w.used) {
+        const text::Size part = sizeof w.buffer - w.used;
+        text::copy(w.buffer + w.used, s, part);
+        w.used += part;
+        s += part;
+        count -= part;
+        flush(w);
     }
+    text::copy(w.buffer + w.used, s, count);
+    w.used += count;
+}
+
+void put(FileWriter& w, const char* s) {
+    put(w, s, text::length(s));
 }
 
 void put_line(FileWriter& w, const char* s) {
     put(w, s);
-    put(w, "\r\n");
+    put(w, "\r\n", 2);
 }
 
 // The header of each dialect for a new and for an existing library: the
@@ -51,15 +64,6 @@ bool library_exists(const char* library_path) {
     return dos::get_attributes(library_path, &attributes) && (attributes & dos::ATTR_READ_ONLY) == 0;
 }
 
-// The warning for a match whose name no DOS search returns: it is left out.
-void warn_left_out(const char* name) {
-    char line[sizeof "not a DOS file name, left out: " + sizeof(dos::FindRecord::name)];
-    text::Builder b = text::builder(line, sizeof line);
-    text::append(b, "not a DOS file name, left out: ");
-    dos::append_shown_name(b, name);
-    console::put_warning_line(line);
-}
-
 // The warning for a spec whose directory cannot be read: its directory
 // part as given, or the current directory.
 void warn_unreadable(const char* spec) {
@@ -68,33 +72,40 @@ void warn_unreadable(const char* spec) {
         if (spec[i] == '\\' || spec[i] == '/' || (i == 1 && text::is_letter(spec[0]) && spec[1] == ':'))
             count = i + 1;
     }
-    char directory[dos::PATH_CAPACITY + 1];
-    text::Builder d = text::builder(directory, sizeof directory);
-    text::append(d, spec, count);
-    char line[sizeof "can't read directory " + sizeof directory];
-    text::Builder b = text::builder(line, sizeof line);
     if (count == 0) {
-        text::append(b, "can't read current directory");
+        console::put_warning_line("can't read current directory");
     } else {
-        text::append(b, "can't read directory ");
-        dos::append_shown_name(b, directory);
+        console::put_warning_line("can't read directory ", spec, count);
     }
-    console::put_warning_line(line);
 }
 
-// One entry line for every match of the spec, in the order of the search;
-// a name that no DOS search returns is left out with a warning.
+// The search's answer, past every match whose name no DOS search returns:
+// each of those is left out with a warning.
+bool past_left_out(bool found, dos::FindRecord& record) {
+    while (found && !dos::is_dos_name(record.name)) {
+        console::put_warning_line("not a DOS file name, left out: ", record.name, text::length(record.name));
+        found = dos::find_next(&record);
+    }
+    return found;
+}
+
+// One entry line for every match of the spec, in the order of the search:
+// the prefix, the name, " &" and CR LF.  The end of one line and the prefix
+// of the next go into the buffer as one piece.  A name that no DOS search
+// returns is left out.
 void write_entries(FileWriter& w, const char* spec, const char* prefix) {
+    char between[sizeof " &\r\n-+"];
+    text::Builder b = text::builder(between, sizeof between);
+    text::append(b, " &\r\n");
+    text::append(b, prefix);
+    const text::Size line_end = 4;
     dos::FindRecord record;
-    bool found = dos::find_first(spec, dos::FIND_ALL, &record);
-    for (; found; found = dos::find_next(&record)) {
-        if (!dos::is_dos_name(record.name)) {
-            warn_left_out(record.name);
-            continue;
-        }
-        put(w, prefix);
+    bool found = past_left_out(dos::find_first(spec, dos::FIND_ALL, &record), record);
+    if (found) put(w, prefix, b.used - line_end);
+    while (found) {
         put(w, record.name);
-        put_line(w, " &");
+        found = past_left_out(dos::find_next(&record), record);
+        put(w, between, found ? b.used : line_end);
     }
     if (dos::find_unreadable(&record)) warn_unreadable(spec);
     dos::find_end(&record);

@@ -15,17 +15,61 @@ int probe_librarian(const char* program) {
     return dos::open_read(path);
 }
 
+// The candidate of one element: false when it does not fit.
+bool make_candidate(const char* element, text::Size count, const char* name, PathBuffer& candidate) {
+    text::Builder b = text::builder(candidate.text, sizeof candidate.text);
+    text::append(b, element, count);
+    if (count == 0 || element[count - 1] != '\\') text::append_char(b, '\\');
+    text::append(b, name);
+    return !b.overflow;
+}
+
+bool same_text(const char* a, const char* b, text::Size count) {
+    for (text::Size i = 0; i < count; ++i) {
+        if (a[i] != b[i]) return false;
+    }
+    return true;
+}
+
+// Whether the element (a trailing backslash dropped) was tried before;
+// when not, it is remembered while there is room.
+bool tried_before(CandidateWalk& walk, const char* element, text::Size count) {
+    if (count > 0 && element[count - 1] == '\\') --count;
+    for (int i = 0; i < walk.tried_count; ++i) {
+        if (walk.tried_length[i] == count && same_text(walk.tried[i], element, count)) return true;
+    }
+    if (walk.tried_count < TRIED_MAX) {
+        walk.tried[walk.tried_count] = element;
+        walk.tried_length[walk.tried_count] = count;
+        ++walk.tried_count;
+    }
+    return false;
+}
+
 }  // namespace
 
 bool next_dir_candidate(ListWalk& walk, const char* name, PathBuffer& candidate) {
     const char* element;
     text::Size count;
     while (next_element(walk, &element, &count)) {
-        text::Builder b = text::builder(candidate.text, sizeof candidate.text);
-        text::append(b, element, count);
-        if (count == 0 || element[count - 1] != '\\') text::append_char(b, '\\');
-        text::append(b, name);
-        if (!b.overflow) return true;
+        if (make_candidate(element, count, name, candidate)) return true;
+    }
+    return false;
+}
+
+CandidateWalk candidate_walk(const char* value) {
+    CandidateWalk walk;
+    walk.list = list_walk(value);
+    walk.tried_count = 0;
+    return walk;
+}
+
+bool next_new_candidate(CandidateWalk& walk, const char* name, PathBuffer& candidate) {
+    const char* element;
+    text::Size count;
+    while (next_element(walk.list, &element, &count)) {
+        if (!tried_before(walk, element, count) && make_candidate(element, count, name, candidate))
+            return true;
     }
     return false;
 }
@@ -35,8 +79,8 @@ const char* find_in_dirs(const char* name, const char* variable, PathBuffer& can
     if (dos::get_attributes(name, &attributes)) return name;
     const char* value = dos::get_env(variable);
     if (value == nullptr) return nullptr;
-    ListWalk walk = list_walk(value);
-    while (next_dir_candidate(walk, name, candidate)) {
+    CandidateWalk walk = candidate_walk(value);
+    while (next_new_candidate(walk, name, candidate)) {
         if (dos::get_attributes(candidate.text, &attributes)) return candidate.text;
     }
     return nullptr;

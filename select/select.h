@@ -31,6 +31,21 @@ Selection select_librarian(char* second_argument);
 // is skipped.
 bool next_dir_candidate(ListWalk& walk, const char* name, PathBuffer& candidate);
 
+// The walk of the directory-list lookup: the candidates of the elements in
+// order, skipping an element equal to one already tried (a trailing
+// backslash aside, which makes the same candidate): the same query gives
+// the same answer.  The first TRIED_MAX distinct elements are remembered;
+// a repeat of a later one is tried again.
+constexpr int TRIED_MAX = 32;
+struct CandidateWalk {
+    ListWalk list;
+    int tried_count;
+    const char* tried[TRIED_MAX];
+    text::Size tried_length[TRIED_MAX];
+};
+CandidateWalk candidate_walk(const char* value);
+bool next_new_candidate(CandidateWalk& walk, const char* name, PathBuffer& candidate);
+
 // The directory-list lookup: the name itself when it denotes an existing
 // entry, else the first candidate along the variable's directories that
 // does (held in `candidate`), else nullptr.

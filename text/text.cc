@@ -16,6 +16,12 @@ bool equal(const char* a, const char* b) {
     return *a == *b;
 }
 
+void copy(char* to, const char* from, Size count) {
+    // memcpy is the one routine that the compilers require of every
+    // environment, a freestanding one too (the DOS runtime has it).
+    __builtin_memcpy(to, from, count);
+}
+
 bool is_letter(char c) {
     return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }

@@ -10,6 +10,9 @@ using Size = decltype(sizeof 0);
 Size length(const char* s);
 bool equal(const char* a, const char* b);
 
+// Copies `count` bytes; the two ranges must not overlap.
+void copy(char* to, const char* from, Size count);
+
 // ASCII letters and upper case: only 'a' to 'z' change.
 bool is_letter(char c);
 char upper(char c);

@@ -32,9 +32,15 @@ bool write_handle(int handle, const char* bytes, text::Size count) {
     return true;
 }
 
-void set_dta(void* area) {
+// The disk transfer area as last set by the program, or nullptr once a
+// call that may have moved it (load and execute) has run.
+const void* current_dta = nullptr;
+
+void set_dta(const void* area) {
+    if (area == current_dta) return;
     Registers r{0x1A00, 0, 0, offset_of(area), 0, 0};
     int21(r);
+    current_dta = area;
 }
 
 // The size in paragraphs of the program's own memory block, from its
@@ -138,17 +144,20 @@ LockResult lock_current_directory(bool /*wait*/) {
 }
 
 // The record is the disk transfer area of its search; it is set again
-// before every step, since other DOS calls (load and execute) move it.
+// before a step when another area was set since, or load and execute ran.
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     set_dta(record);
     Registers r{0x4E00, 0, mask, offset_of(spec), 0, 0};
     return !int21(r);
 }
 
+// Find next (4Fh) takes no argument but the DTA and changes AX alone.
 bool find_next(FindRecord* record) {
     set_dta(record);
-    Registers r{0x4F00, 0, 0, 0, 0, 0};
-    return !int21(r);
+    unsigned short ax = 0x4F00;
+    bool carry;
+    __asm__ volatile("int $0x21\n\tsetc %0" : "=qm"(carry), "+a"(ax) : : "memory", "cc");
+    return !carry;
 }
 
 void find_end(FindRecord* /*record*/) {}
@@ -200,6 +209,7 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     msdos::ExecBlock block{0,       offset_of(&tail), segment, offset_of(&fcb1),
                            segment, offset_of(&fcb2), segment};
     const unsigned short error = msdos_exec(path, &block);
+    current_dta = nullptr;  // the child had its own
     if (error == ERROR_FILE_NOT_FOUND) return StartResult::NOT_FOUND;
     if (error != 0) return StartResult::REFUSED;
     Registers r{0x4D00, 0, 0, 0, 0, 0};

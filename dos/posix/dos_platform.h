@@ -5,6 +5,8 @@
 #include <limits.h>
 #include <sys/types.h>
 
+#include "dos/dos_match.h"
+
 namespace dos {
 
 // Longest path text the program builds (a candidate of a directory list,
@@ -24,12 +26,14 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 // Bytes gathered before a write to the response file.
 constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 
+// The name of a match is the host directory's own copy, valid until the
+// next step of the search.
 struct FindRecord {
     void* directory;      // the open host directory
-    const char* pattern;  // the last component of the spec
+    NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
     bool unreadable;  // the search ended because the directory could not be read
-    char name[NAME_MAX + 1];
+    const char* name;
 };
 
 // A file as the host tells it from every other: its device and inode.

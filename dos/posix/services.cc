@@ -188,11 +188,12 @@ bool close_file(int handle) {
 
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->directory = nullptr;
-    record->pattern = file_part(spec);
+    const char* pattern = file_part(spec);
+    record->pattern = prepare_pattern(pattern);
     record->mask = mask;
     record->unreadable = false;
-    record->name[0] = '\0';
-    const size_t dir_count = static_cast<size_t>(record->pattern - spec);
+    record->name = "";
+    const size_t dir_count = static_cast<size_t>(pattern - spec);
     const char* host_dir = ".";
     Resolved r;
     if (dir_count != 0 && !(dir_count == 2 && spec[1] == ':')) {
@@ -217,9 +218,9 @@ bool find_next(FindRecord* record) {
         errno = 0;
         const dirent* e = readdir(d);
         if (e == nullptr) break;
-        if (!name_matches(record->pattern, e->d_name)) continue;
+        if (!pattern_matches(record->pattern, e->d_name)) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
-        strcpy(record->name, e->d_name);
+        record->name = e->d_name;
         return true;
     }
     record->unreadable = errno != 0;

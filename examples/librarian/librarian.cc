@@ -9,10 +9,12 @@
 // directories, and each component is matched without regard to case (an
 // entry of exactly that spelling wins, else the bytewise smallest match).
 //
-// The library changes only when everything succeeds: the archiver works
-// on a copy beside it, which then takes its place.  Exit status: 0 done;
-// 1 the command line or the response file is wrong; 2 the library or an
-// object file is missing or unusable; 3 the archiver failed.
+// Each object file must be one: an ELF relocatable file, as the host's
+// compilers write them.  The library changes only when everything
+// succeeds: the archiver works on a copy beside it, which then takes its
+// place.  Exit status: 0 done; 1 the command line or the response file is
+// wrong; 2 the library or an object file is missing, not an object file or
+// unusable; 3 the archiver failed.
 #include <dirent.h>
 #include <fcntl.h>
 #include <spawn.h>
@@ -102,6 +104,18 @@ bool read_all(const std::string& path, std::string* text) {
     s << in.rdbuf();
     *text = s.str();
     return !in.bad();
+}
+
+// An object file as the host's compilers write them: the ELF magic and
+// the file type 1 (relocatable), in the byte order that the file gives.
+bool is_object_file(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    unsigned char header[18];
+    if (!in.read(reinterpret_cast<char*>(header), sizeof header)) return false;
+    if (header[0] != 0x7F || header[1] != 'E' || header[2] != 'L' || header[3] != 'F') return false;
+    const int low = header[5] == 2 ? header[17] : header[16];
+    const int high = header[5] == 2 ? header[16] : header[17];
+    return (header[5] == 1 || header[5] == 2) && low == 1 && high == 0;
 }
 
 bool copy_file(const std::string& from, const std::string& to) {
@@ -194,6 +208,10 @@ int run(const std::string& response_name) {
         if (host.empty()) return fail(2, e.name + ": object file not found");
         if (stat(host.c_str(), &st) != 0 || !S_ISREG(st.st_mode)) {
             return fail(2, e.name + ": not an object file");
+        }
+        if (!is_object_file(host)) {
+            return fail(2, e.name + ": not an object file (no ELF relocatable header); " + r.library +
+                               " is unchanged");
         }
         objects.push_back(host);
     }

@@ -7,27 +7,27 @@
 // IF ERRORLEVEL ladder (C:\RC.BAT) to C:\R\<CASE>.RC.  The DOS shell
 // cannot redirect standard error, so OBLIST.COM is started through
 // ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR.
-#include <fcntl.h>
 #include <gtest/gtest.h>
-#include <signal.h>
-#include <spawn.h>
 #include <stdlib.h>
 #include <sys/stat.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <cstdio>
 #include <fstream>
+#include <iterator>
+#include <map>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include "tests/dos/dos_cases.h"
 #include "tests/e2e/cases.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/ci.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/texts.h"
 
 namespace dos_tier {
 namespace {
@@ -117,10 +117,10 @@ void make_dos_librarian(const std::string& standin, const std::string& path, con
         for (std::size_t i = 0; i < sizeof header; ++i) image[i] = static_cast<char>(header[i]);
         image[32] = '\xCD';  // int 20h, should it ever run
         image[33] = '\x20';
-        e2e::write_file(path, image);
+        support::write_file(path, image);
         return;
     }
-    std::string image = e2e::read_file(standin);
+    std::string image = support::read_file(standin);
     const std::string marker = "OBLIST-STANDIN:";
     const std::string::size_type at = image.find(marker);
     if (at == std::string::npos || at + marker.size() + 2 > image.size()) {
@@ -134,7 +134,7 @@ void make_dos_librarian(const std::string& standin, const std::string& path, con
     }
     image[at + marker.size()] = static_cast<char>(std::stoi(number));
     image[at + marker.size() + 1] = kind;
-    e2e::write_file(path, image);
+    support::write_file(path, image);
 }
 
 std::string status_ladder() {
@@ -157,55 +157,33 @@ struct DosBoxRun {
 
 std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
     const std::string conf = scratch + "/dosbox.conf";
-    e2e::write_file(conf,
-                    "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=max\n"
-                    "[mixer]\nnosound=true\n[autoexec]\nmount c \"" +
-                        scratch +
-                        "/C\"\nc:\n"
-                        "call RUN.BAT\nexit\n");
-    std::vector<std::string> env_text;
+    support::write_file(conf,
+                        "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=max\n"
+                        "[mixer]\nnosound=true\n[autoexec]\nmount c \"" +
+                            scratch +
+                            "/C\"\nc:\n"
+                            "call RUN.BAT\nexit\n");
+    std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
         const std::string entry = *e;
-        if (entry.rfind("HOME=", 0) == 0 || entry.rfind("SDL_", 0) == 0) continue;
-        env_text.push_back(entry);
+        const std::string::size_type eq = entry.find('=');
+        if (eq == std::string::npos || entry.rfind("HOME=", 0) == 0 || entry.rfind("SDL_", 0) == 0) continue;
+        env.emplace(entry.substr(0, eq), entry.substr(eq + 1));
     }
-    env_text.push_back("HOME=" + scratch);  // DOSBox keeps its own settings there
-    env_text.push_back("SDL_VIDEODRIVER=dummy");
-    env_text.push_back("SDL_AUDIODRIVER=dummy");
-    std::vector<char*> envp;
-    envp.reserve(env_text.size() + 1);
-    for (std::string& e : env_text) envp.push_back(&e[0]);
-    envp.push_back(nullptr);
-    std::string log = scratch + "/dosbox.log";
-    std::vector<std::string> args = {dosbox, "-conf", conf, "-noconsole"};
-    std::vector<char*> argv;
-    argv.reserve(args.size() + 1);
-    for (std::string& a : args) argv.push_back(&a[0]);
-    argv.push_back(nullptr);
-
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
-    posix_spawn_file_actions_addopen(&actions, 1, log.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-    posix_spawn_file_actions_adddup2(&actions, 1, 2);
-    pid_t pid;
-    const int rc = posix_spawn(&pid, dosbox.c_str(), &actions, nullptr, argv.data(), envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    if (rc != 0) return "cannot start " + dosbox;
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(DOSBOX_TIMEOUT_SECONDS);
-    int w = 0;
-    for (;;) {
-        const pid_t got = waitpid(pid, &w, WNOHANG);
-        if (got == pid) break;
-        if (std::chrono::steady_clock::now() > deadline) {
-            kill(pid, SIGKILL);
-            waitpid(pid, &w, 0);
-            return "DOSBox did not end within " + std::to_string(DOSBOX_TIMEOUT_SECONDS) + " s; see " + log;
-        }
-        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    env["HOME"] = scratch;  // DOSBox keeps its own settings there
+    env["SDL_VIDEODRIVER"] = "dummy";
+    env["SDL_AUDIODRIVER"] = "dummy";
+    const std::string log = scratch + "/dosbox.log";
+    const support::Result r = support::run({.program = dosbox,
+                                            .args = {"-conf", conf, "-noconsole"},
+                                            .env = env,
+                                            .timeout_seconds = DOSBOX_TIMEOUT_SECONDS});
+    support::write_file(log, r.out + r.err);
+    if (r.timed_out) {
+        return "DOSBox did not end within " + std::to_string(DOSBOX_TIMEOUT_SECONDS) + " s; see " + log;
     }
-    if (!e2e::exists(scratch + "/C/R/DONE.TXT")) {
+    if (r.status == 127) return "cannot start " + dosbox;
+    if (!support::exists(scratch + "/C/R/DONE.TXT")) {
         return "DOSBox ended before the batch file did; see " + log;
     }
     return "";
@@ -219,25 +197,26 @@ DosBoxRun prepare_and_run() {
         run.problem = "dosbox not found";
         return run;
     }
-    run.scratch = e2e::make_scratch("dos");
+    run.scratch = support::make_scratch("dos");
     const std::string c = run.scratch + "/C";
     mkdir(c.c_str(), 0755);
     mkdir((c + "/R").c_str(), 0755);
-    e2e::write_file(c + "/OBLIST.COM", e2e::read_file(OBLIST_COM));
-    e2e::write_file(c + "/ERRCAP.COM", e2e::read_file(ERRCAP_COM));
-    e2e::write_file(c + "/RC.BAT", status_ladder());
+    support::write_file(c + "/OBLIST.COM", support::read_file(OBLIST_COM));
+    support::write_file(c + "/ERRCAP.COM", support::read_file(ERRCAP_COM));
+    support::write_file(c + "/RC.BAT", status_ladder());
 
     std::string bat = "@ECHO OFF\r\n";
     for (const Case& s : all_cases()) {
         const std::string dir = c + "/" + s.name;
         mkdir(dir.c_str(), 0755);
-        e2e::make_fixture(dir, s.files, [](const std::string& path, const std::string& action) {
+        support::make_fixture(dir, s.files, [](const std::string& path, const std::string& action) {
             make_dos_librarian(STANDIN_COM, path, action);
         });
         const std::string root = dos_root(s);
         bat += "CD " + root + "\r\n";
-        bat += "SET PATH=" + (s.path != nullptr ? batch_text(e2e::expand_root(s.path, root)) : "") + "\r\n";
-        bat += "SET LIB=" + (s.lib != nullptr ? batch_text(e2e::expand_root(s.lib, root)) : "") + "\r\n";
+        bat +=
+            "SET PATH=" + (s.path != nullptr ? batch_text(support::expand_root(s.path, root)) : "") + "\r\n";
+        bat += "SET LIB=" + (s.lib != nullptr ? batch_text(support::expand_root(s.lib, root)) : "") + "\r\n";
         const std::string results = std::string("C:\\R\\") + s.name;
         bat += "C:\\ERRCAP.COM ";
         bat += results;
@@ -249,7 +228,7 @@ DosBoxRun prepare_and_run() {
         bat += std::string("CALL C:\\RC.BAT ") + s.name + "\r\n";
     }
     bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
-    e2e::write_file(c + "/RUN.BAT", bat);
+    support::write_file(c + "/RUN.BAT", bat);
     run.problem = run_dosbox(dosbox, run.scratch);
     return run;
 }
@@ -266,7 +245,7 @@ const DosBoxRun& dosbox_run() {
 // The file of that name in `dir`, found without regard to case (DOSBox
 // writes the names in upper case).
 std::string entry_path(const std::string& dir, const std::string& name) {
-    for (const std::string& n : e2e::listing(dir)) {
+    for (const std::string& n : support::listing(dir)) {
         if (upper(n) == upper(name)) {
             std::string path = dir + "/";
             path += n;
@@ -278,7 +257,7 @@ std::string entry_path(const std::string& dir, const std::string& name) {
 
 std::vector<std::string> expected_listing(const Case& c) {
     std::vector<std::string> names;
-    for (const e2e::Entry& e : e2e::parse_fixture(c.files)) {
+    for (const support::Entry& e : support::parse_fixture(c.files)) {
         for (std::string::size_type at = e.name.find('/'); at != std::string::npos;
              at = e.name.find('/', at + 1)) {
             names.push_back(upper(e.name.substr(0, at + 1)));
@@ -318,13 +297,13 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     const std::string dir = run.scratch + "/C/" + c.name;
     const std::string results = run.scratch + "/C/R/" + c.name;
 
-    ASSERT_TRUE(e2e::exists(results + ".RC")) << "the case did not run";
-    EXPECT_EQ(c.status, std::strtol(e2e::read_file(results + ".RC").c_str(), nullptr, 10));
-    const std::string out = e2e::crlf(e2e::expand_root(c.out, root));
-    const std::string actual_out = e2e::read_file(results + ".OUT");
-    EXPECT_TRUE(e2e::matches_with_figures(out, actual_out)) << "expected:\n"
-                                                            << out << "actual:\n"
-                                                            << actual_out;
+    ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
+    EXPECT_EQ(c.status, std::strtol(support::read_file(results + ".RC").c_str(), nullptr, 10));
+    const std::string out = support::crlf(support::expand_root(c.out, root));
+    const std::string actual_out = support::read_file(results + ".OUT");
+    EXPECT_TRUE(support::matches_with_figures(out, actual_out)) << "expected:\n"
+                                                                << out << "actual:\n"
+                                                                << actual_out;
 
     // The free-memory figure: paragraphs times 16, at most FFFFh of them;
     // in DOSBox's 640 KB some hundreds of KB remain with OBLIST.COM loaded.
@@ -339,38 +318,39 @@ TEST_P(DosCaseTest, MatchesTheTable) {
         EXPECT_LE(figure, 1048560u);
     }
 
-    const std::string err = e2e::read_file(results + ".ERR");
+    const std::string err = support::read_file(results + ".ERR");
     if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
-        EXPECT_EQ(e2e::expected_help_screen(), err);
+        EXPECT_EQ(support::expected_help_screen(), err);
     } else if (c.err != nullptr && std::string(c.err).rfind(TXT_NO_BANNER, 0) == 0) {
-        EXPECT_EQ(e2e::crlf(c.err + std::string(TXT_NO_BANNER).size()), err);
+        EXPECT_EQ(support::crlf(c.err + std::string(TXT_NO_BANNER).size()), err);
     } else {
-        EXPECT_EQ(e2e::expected_banner() + e2e::crlf(c.err != nullptr ? c.err : ""), err);
+        EXPECT_EQ(support::expected_banner() + support::crlf(c.err != nullptr ? c.err : ""), err);
     }
 
     if (c.rsp_name != nullptr && c.kept && c.rsp != nullptr) {
-        const std::string expected = e2e::crlf(e2e::expand_root(c.rsp, root));
-        const std::string actual = e2e::read_file(entry_path(dir, c.rsp_name));
-        EXPECT_EQ(c.ordered ? expected : e2e::sort_entries(expected),
-                  c.ordered ? actual : e2e::sort_entries(actual));
+        const std::string expected = support::crlf(support::expand_root(c.rsp, root));
+        const std::string actual = support::read_file(entry_path(dir, c.rsp_name));
+        EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
+                  c.ordered ? actual : support::sort_entries(actual));
     }
 
     const std::string tail_file = entry_path(dir, "TAIL.BIN");
     if (c.tail != nullptr) {
-        ASSERT_TRUE(e2e::exists(tail_file)) << "the librarian did not run";
+        ASSERT_TRUE(support::exists(tail_file)) << "the librarian did not run";
         const std::string tail = c.tail;
-        EXPECT_EQ(std::string(1, static_cast<char>(tail.size())) + tail + "\r", e2e::read_file(tail_file));
+        EXPECT_EQ(std::string(1, static_cast<char>(tail.size())) + tail + "\r",
+                  support::read_file(tail_file));
         if (c.rsp != nullptr) {
-            const std::string expected = e2e::crlf(e2e::expand_root(c.rsp, root));
-            EXPECT_EQ(e2e::sort_entries(expected),
-                      e2e::sort_entries(e2e::read_file(entry_path(dir, "SEEN.RSP"))));
+            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
+            EXPECT_EQ(support::sort_entries(expected),
+                      support::sort_entries(support::read_file(entry_path(dir, "SEEN.RSP"))));
         }
     } else {
-        EXPECT_FALSE(e2e::exists(tail_file)) << "a librarian ran";
+        EXPECT_FALSE(support::exists(tail_file)) << "a librarian ran";
     }
 
     std::vector<std::string> left;
-    for (const std::string& n : e2e::listing(dir)) {
+    for (const std::string& n : support::listing(dir)) {
         const std::string u = upper(n);
         if (u != "TAIL.BIN" && u != "SEEN.RSP") left.push_back(u);
     }
@@ -399,7 +379,7 @@ TEST(DosCaseTables, NamesAreDosDirectoriesOfTheirOwn) {
 }
 
 TEST(DosProgram, FitsTheSizeGoal) {
-    EXPECT_LE(e2e::read_file(OBLIST_COM).size(), 16u * 1024u);
+    EXPECT_LE(support::read_file(OBLIST_COM).size(), 16u * 1024u);
 }
 
 }  // namespace
@@ -407,9 +387,7 @@ TEST(DosProgram, FitsTheSizeGoal) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    const char* ci = getenv("CI");
-    const bool in_ci = ci != nullptr && *ci != '\0' && std::string(ci) != "false" && std::string(ci) != "0";
-    if (dos_tier::dosbox_program().empty() && !in_ci) {
+    if (dos_tier::dosbox_program().empty() && !support::under_ci()) {
         std::printf("dosbox not found: the DOS tier is skipped (under CI it fails)\n");
         return dos_tier::SKIP;
     }
@@ -417,7 +395,7 @@ int main(int argc, char** argv) {
     if (dos_tier::started_run == nullptr || dos_tier::started_run->scratch.empty()) return result;
     const dos_tier::DosBoxRun& run = *dos_tier::started_run;
     if (result == 0 && getenv("OBLIST_KEEP_SCRATCH") == nullptr) {
-        e2e::remove_tree(run.scratch);
+        support::remove_tree(run.scratch);
     } else {
         std::printf("The DOS scratch folder is kept: %s (C: is its folder C)\n", run.scratch.c_str());
     }

@@ -11,7 +11,10 @@
 #include <vector>
 
 #include "tests/e2e/cases.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/texts.h"
 
 namespace e2e {
 
@@ -21,6 +24,8 @@ void PrintTo(const Case& c, std::ostream* os) {
 }
 
 namespace {
+
+using namespace support;
 
 std::string upper(std::string s) {
     for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
@@ -81,7 +86,7 @@ TEST_P(PosixCase, MatchesTheTable) {
         args.push_back(a);
     }
 
-    const e2e::Run run = run_program(OBLIST_BINARY, args, dir, env);
+    const Result run = support::run({.program = OBLIST_BINARY, .args = args, .dir = dir, .env = env});
 
     EXPECT_EQ(c.status, run.status);
     const std::string out = crlf(expand_root(c.out, dir));

@@ -4,53 +4,32 @@
 #ifndef OBLIST_TESTS_FAULTS_FAULT_HARNESS_H
 #define OBLIST_TESTS_FAULTS_FAULT_HARNESS_H
 
-#include <sys/types.h>
-
-#include <functional>
 #include <map>
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+#include "tests/support/texts.h"
 
 namespace faults {
 
-// The file helpers of the end-to-end harness.
-using e2e::crlf;
-using e2e::exists;  // without following a final link
-using e2e::read_file;
-using e2e::write_file;
+using support::crlf;
+using support::exists;  // without following a final link
+using support::read_file;
+using support::write_file;
 
 // The two banner lines that open every run except a help run.
 inline std::string banner() {
-    return e2e::expected_banner();
+    return support::expected_banner();
 }
 
-// How a standard stream of the program is set up.
-enum class Stream {
-    CAPTURED,     // a file, read back after the run
-    CLOSED,       // no descriptor at all
-    BROKEN_PIPE,  // a pipe whose reading end is closed before the run
-    DEV_FULL,     // /dev/full: every write fails with "no space"
-};
-
-struct RunOptions {
-    bool stdin_closed = false;  // else /dev/null
-    Stream out = Stream::CAPTURED;
-    Stream err = Stream::CAPTURED;
-    bool own_process_group = false;    // the program leads a new process group
-    long file_size_limit = -1;         // RLIMIT_FSIZE in bytes, when >= 0
-    std::vector<int> ignored_signals;  // ignored when the program starts
-    // Called in the test while the program runs, with its process id.
-    std::function<void(pid_t)> during;
-    double timeout_seconds = 300;
-};
-
-struct Result {
-    int status = -1;  // exit status 0-255, or 256 + signal number
-    std::string out;
-    std::string err;
-};
+// A run's streams, limits, signals and process group; the program, its
+// arguments, directory and environment come from the scene.
+using RunOptions = support::Spawn;
+using support::Group;
+using support::Result;
+using support::Stream;
 
 // A scratch tree: root/ holds work/ (the program's current directory),
 // bin/ (a PATH directory) and outside/ (files that no run may touch); a
@@ -79,6 +58,7 @@ public:
     // log directory's records; tests add to it or change it.
     std::map<std::string, std::string> env;
 
+    // Throws when the run does not end within the options' time.
     Result run(const std::vector<std::string>& args, const RunOptions& options = RunOptions()) const;
 
 private:

@@ -67,25 +67,25 @@ struct StreamCase {
 
 TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
     const StreamCase cases[] = {
-        {"standard output closed", false, Stream::CLOSED, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
-        {"standard output a pipe without reader", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "n", "exit 0",
-         2, true, 0},
-        {"standard output /dev/full", false, Stream::DEV_FULL, Stream::CAPTURED, "n", "exit 0", 2, true, 0},
+        {"standard output closed", false, Stream::CLOSED, Stream::PIPE, "n", "exit 0", 2, true, 0},
+        {"standard output a pipe without reader", false, Stream::BROKEN_PIPE, Stream::PIPE, "n", "exit 0", 2,
+         true, 0},
+        {"standard output /dev/full", false, Stream::DEV_FULL, Stream::PIPE, "n", "exit 0", 2, true, 0},
         {"both streams closed", false, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true, 0},
         {"all three standard handles closed", true, Stream::CLOSED, Stream::CLOSED, "n", "exit 0", 2, true,
          0},
         {"all three closed, librarian run", true, Stream::CLOSED, Stream::CLOSED, "y", "exit 0", 2, false, 1},
         {"both streams pipes without reader", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "n", "exit 0",
          2, true, 0},
-        {"standard output closed, librarian run", false, Stream::CLOSED, Stream::CAPTURED, "y", "exit 0", 2,
+        {"standard output closed, librarian run", false, Stream::CLOSED, Stream::PIPE, "y", "exit 0", 2,
          false, 1},
         {"pipe without reader, librarian run", false, Stream::BROKEN_PIPE, Stream::BROKEN_PIPE, "y", "exit 0",
          2, false, 1},
-        {"pipe without reader, librarian fails", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y", "exit 3",
-         251, true, 1},
+        {"pipe without reader, librarian fails", false, Stream::BROKEN_PIPE, Stream::PIPE, "y", "exit 3", 251,
+         true, 1},
         // The librarian starts with SIGPIPE at its default: one that writes
         // to the pipe whose reader has gone is ended by it (256 + 13).
-        {"pipe without reader, librarian writes to it", false, Stream::BROKEN_PIPE, Stream::CAPTURED, "y",
+        {"pipe without reader, librarian writes to it", false, Stream::BROKEN_PIPE, Stream::PIPE, "y",
          "echo hello; exit 0", 251, true, 1},
     };
     for (const StreamCase& c : cases) {
@@ -93,7 +93,7 @@ TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
         Staged scene(c.librarian);
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
-        options.stdin_closed = c.stdin_closed;
+        options.in = c.stdin_closed ? Stream::CLOSED : Stream::NUL;
         options.out = c.out;
         options.err = c.err;
         const Result r = scene.run({"qvm", "zt", "c", c.run_flag}, options);
@@ -109,7 +109,7 @@ TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
             EXPECT_FALSE(exists(scene.in_work(RSP)));
             EXPECT_EQ(changes(before, after), std::vector<std::string>{});
         }
-        if (c.err == Stream::CAPTURED) {
+        if (c.err == Stream::PIPE) {
             EXPECT_EQ(r.err, banner());
         }
     }
@@ -384,7 +384,7 @@ TEST(LibrarianFaults, AnInterruptToTheWholeGroupEndsOnlyTheLibrarian) {
         Staged scene("touch \"$LOG_DIR/READY\"; exec sleep 60");
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
-        options.own_process_group = true;
+        options.group = Group::OWN;
         options.during = [&](pid_t pid) {
             const std::string ready = scene.log() + "/READY";
             for (int i = 0; i < 30000 && !exists(ready); ++i) usleep(1000);

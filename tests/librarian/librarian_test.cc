@@ -13,14 +13,16 @@
 #include <string>
 #include <vector>
 
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
 
 namespace {
 
 const std::map<std::string, std::string> ENV = {{"PATH", "/usr/bin:/bin"}};
 
 std::string run_ar(const std::string& dir, const std::vector<std::string>& args) {
-    return e2e::run_program("/usr/bin/ar", args, dir, ENV).out;
+    return support::run({.program = "/usr/bin/ar", .args = args, .dir = dir, .env = ENV}).out;
 }
 
 // The lines of `text` in sorted order (members come in directory order).
@@ -37,6 +39,23 @@ std::string sorted_lines(const std::string& text) {
     return out;
 }
 
+// What an object file of that name holds in the tests: the header of an
+// ELF relocatable file (little-endian, or big-endian for a name that
+// begins with BIG), then `tag`.  A name that begins with JUNK holds text
+// alone, one that begins with EXEC the header of an ELF executable.
+std::string file_bytes(const std::string& name, const std::string& tag) {
+    if (name.rfind("JUNK", 0) == 0) return tag + "\n";
+    std::string header(64, '\0');
+    header.replace(0, 7,
+                   "\x7f"
+                   "ELF\x02\x01\x01");
+    const bool big = name.rfind("BIG", 0) == 0;
+    const char type = name.rfind("EXEC", 0) == 0 ? '\x02' : '\x01';
+    header[5] = big ? '\x02' : '\x01';
+    header[big ? 17 : 16] = type;
+    return header + tag + "\n";
+}
+
 // An archive of the given members, each holding `tag`.
 void make_archive(const std::string& dir, const std::string& library, const std::vector<std::string>& members,
                   const std::string& tag) {
@@ -44,16 +63,16 @@ void make_archive(const std::string& dir, const std::string& library, const std:
     mkdir(stage.c_str(), 0755);
     std::vector<std::string> args{"rcs", dir + "/" + library};
     for (const auto& m : members) {
-        e2e::write_file(stage + "/" + m, tag + "\n");
+        support::write_file(stage + "/" + m, tag + "\n");
         args.push_back(stage + "/" + m);
     }
-    e2e::run_program("/usr/bin/ar", args, dir, ENV);
-    e2e::remove_tree(stage);
+    support::run({.program = "/usr/bin/ar", .args = args, .dir = dir, .env = ENV});
+    support::remove_tree(stage);
 }
 
 struct Case {
     const char* name;
-    const char* files;    // object files (each holds "new"), see e2e::parse_fixture
+    const char* files;    // object files (file_bytes of "new"), see support::parse_fixture
     const char* library;  // an archive made beforehand ("NAME:A.OBJ,B.OBJ"), or ""
     bool read_only_library;
     const char* rsp_name;  // the response file on disk, nullptr: none
@@ -120,6 +139,14 @@ const Case CASES[] = {
     {"library_dir_missing", "A.OBJ", "", false, "$_MS_$.RSP",
      "NONE\\Q.LIB /NOI\r\nY\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_MS_$.RSP"}, {}, 2,
      "no directory for the library NONE\\Q.LIB", "NONE/Q.LIB", nullptr, nullptr, nullptr},
+    {"not_an_object", "A.OBJ JUNK.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
+     "Q.LIB/B\r\n-+A.OBJ &\r\n-+JUNK.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2,
+     "JUNK.OBJ: not an object file (no ELF relocatable header); Q.LIB is unchanged", "Q.LIB", nullptr,
+     nullptr, nullptr},
+    {"executable_not_object", "EXEC.OBJ", "", false, "$_MS_$.RSP", "Q.LIB /NOI\r\nY\r\n+EXEC.OBJ &\r\n\r\n;\r\n",
+     {"@", "$_MS_$.RSP"}, {}, 2, "EXEC.OBJ: not an object file", "Q.LIB", nullptr, nullptr, nullptr},
+    {"big_endian_object", "BIG.OBJ", "", false, "$_ZT_$.RSP", "Q.LIB/B/C\r\n+BIG.OBJ &\r\n\r\n;\r\n",
+     {"@", "$_ZT_$.RSP"}, {}, 0, "", "Q.LIB", "BIG.OBJ\n", "BIG.OBJ=new", nullptr},
     {"listing_is_directory", "A.OBJ Q.LST/", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
      "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2, "Q.LST is a directory",
      "Q.LIB", nullptr, nullptr, nullptr},
@@ -140,11 +167,13 @@ class Librarian : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
     const Case& c = GetParam();
-    const std::string dir = e2e::make_scratch(std::string("librarian_") + c.name);
-    e2e::make_fixture(dir, c.files, [](const std::string&, const std::string&) {});
+    const std::string dir = support::make_scratch(std::string("librarian_") + c.name);
+    support::make_fixture(dir, c.files, [](const std::string&, const std::string&) {});
     // Object files hold "new", the members of an earlier library "old".
-    for (const e2e::Entry& e : e2e::parse_fixture(c.files)) {
-        if (!e.directory) e2e::write_file(dir + "/" + e.name, "new\n");
+    for (const support::Entry& e : support::parse_fixture(c.files)) {
+        if (!e.directory) {
+            support::write_file(dir + "/" + e.name, file_bytes(e.name.substr(e.name.rfind('/') + 1), "new"));
+        }
     }
     const std::string library(c.library);
     if (!library.empty()) {
@@ -158,14 +187,15 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
         make_archive(dir, name, members, "old");
         if (c.read_only_library) chmod((dir + "/" + name).c_str(), 0444);
     }
-    if (c.rsp_name != nullptr) e2e::write_file(dir + "/" + c.rsp_name, c.rsp);
+    if (c.rsp_name != nullptr) support::write_file(dir + "/" + c.rsp_name, c.rsp);
     const std::string archive = dir + "/" + c.archive;
-    const std::string before = e2e::exists(archive) ? e2e::read_file(archive) : "";
-    const std::vector<std::string> entries_before = e2e::listing(dir);
+    const std::string before = support::exists(archive) ? support::read_file(archive) : "";
+    const std::vector<std::string> entries_before = support::listing(dir);
 
     std::map<std::string, std::string> env = ENV;
     env.insert(c.env.begin(), c.env.end());
-    const e2e::Run run = e2e::run_program(LIBRARIAN_BINARY, c.args, dir, env);
+    const support::Result run =
+        support::run({.program = LIBRARIAN_BINARY, .args = c.args, .dir = dir, .env = env});
 
     EXPECT_EQ(c.status, run.status) << run.err;
     if (*c.says == '\0') {
@@ -174,8 +204,8 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
         EXPECT_NE(std::string::npos, run.err.find(c.says)) << run.err;
     }
     if (c.members == nullptr) {
-        EXPECT_EQ(before, e2e::exists(archive) ? e2e::read_file(archive) : "");
-        EXPECT_EQ(entries_before, e2e::listing(dir)) << "something was left behind";
+        EXPECT_EQ(before, support::exists(archive) ? support::read_file(archive) : "");
+        EXPECT_EQ(entries_before, support::listing(dir)) << "something was left behind";
     } else {
         EXPECT_EQ(c.members, run_ar(dir, {"t", archive}));
         std::string contents(c.contents);
@@ -184,15 +214,17 @@ TEST_P(Librarian, BuildsOrLeavesTheLibrary) {
             if (end == std::string::npos) end = contents.size();
             const std::string pair = contents.substr(at, end - at);
             const std::string member = pair.substr(0, pair.find('='));
-            EXPECT_EQ(pair.substr(pair.find('=') + 1) + "\n", run_ar(dir, {"p", archive, member})) << member;
+            const std::string tag = pair.substr(pair.find('=') + 1);
+            EXPECT_EQ(tag == "old" ? "old\n" : file_bytes(member, tag), run_ar(dir, {"p", archive, member}))
+                << member;
             at = end + 1;
         }
         if (c.listing != nullptr) {
-            EXPECT_EQ(c.members, e2e::read_file(dir + "/" + c.listing));
+            EXPECT_EQ(c.members, support::read_file(dir + "/" + c.listing));
         }
     }
     if (c.read_only_library) chmod(archive.c_str(), 0644);
-    e2e::remove_tree(dir);
+    support::remove_tree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Responses, Librarian, ::testing::ValuesIn(CASES),
@@ -222,25 +254,27 @@ class UnderOblist : public ::testing::TestWithParam<Whole> {};
 
 TEST_P(UnderOblist, BuildsTheLibrary) {
     const Whole& w = GetParam();
-    const std::string dir = e2e::make_scratch(std::string("oblist_lib_") + w.name);
+    const std::string dir = support::make_scratch(std::string("oblist_lib_") + w.name);
     mkdir((dir + "/bin").c_str(), 0755);
     mkdir((dir + "/work").c_str(), 0755);
     ASSERT_EQ(0, symlink(LIBRARIAN_BINARY, (dir + "/bin/" + w.program).c_str()));
-    e2e::write_file(dir + "/work/A.OBJ", "A\n");
-    e2e::write_file(dir + "/work/B.OBJ", "B\n");
+    support::write_file(dir + "/work/A.OBJ", file_bytes("A.OBJ", "A"));
+    support::write_file(dir + "/work/B.OBJ", file_bytes("B.OBJ", "B"));
     const std::map<std::string, std::string> env = {{"PATH", dir + "/bin:/usr/bin:/bin"}};
-    const e2e::Run first = e2e::run_program(OBLIST_BINARY, w.args, dir + "/work", env);
+    const support::Result first =
+        support::run({.program = OBLIST_BINARY, .args = w.args, .dir = dir + "/work", .env = env});
     EXPECT_EQ(w.status, first.status) << first.out;
     EXPECT_EQ("A.OBJ\nB.OBJ\n", sorted_lines(run_ar(dir, {"t", dir + "/work/" + w.library})));
     // Again, now with an existing library: every module is replaced.
-    e2e::write_file(dir + "/work/B.OBJ", "B2\n");
-    const e2e::Run second = e2e::run_program(OBLIST_BINARY, w.args, dir + "/work", env);
+    support::write_file(dir + "/work/B.OBJ", file_bytes("B.OBJ", "B2"));
+    const support::Result second =
+        support::run({.program = OBLIST_BINARY, .args = w.args, .dir = dir + "/work", .env = env});
     EXPECT_EQ(w.status, second.status) << second.out;
     EXPECT_EQ("A.OBJ\nB.OBJ\n", sorted_lines(run_ar(dir, {"t", dir + "/work/" + w.library})));
-    EXPECT_EQ("B2\n", run_ar(dir, {"p", dir + "/work/" + w.library, "B.OBJ"}));
-    std::vector<std::string> left = e2e::listing(dir + "/work");
+    EXPECT_EQ(file_bytes("B.OBJ", "B2"), run_ar(dir, {"p", dir + "/work/" + w.library, "B.OBJ"}));
+    std::vector<std::string> left = support::listing(dir + "/work");
     EXPECT_EQ((std::vector<std::string>{"A.OBJ", "B.OBJ", "DEMOX.LIB", "DEMOX.LST"}), left);
-    e2e::remove_tree(dir);
+    support::remove_tree(dir);
 }
 
 INSTANTIATE_TEST_SUITE_P(Librarians, UnderOblist, ::testing::ValuesIn(WHOLE),

@@ -1,4 +1,5 @@
-// What the program says, as the case tables and the fault tests write it:
+// What the program says, as the case tables and the fault tests write it,
+// and the helpers that compare it with what a run wrote.  The texts:
 // a line break is "\n" (the program writes CR LF, see crlf) and a run of
 // digits, the free-memory figure, is '#'.  String literals, so that a row
 // can join them; every name begins with TXT_ so that none can stand for a
@@ -26,5 +27,31 @@
 // it, with no banner before it (what the DOS start-up writes before the
 // driver runs).
 #define TXT_NO_BANNER "@NOBANNER"
+
+#include <string>
+
+namespace support {
+
+// "\n" written as CR LF, the program's line break.
+std::string crlf(const std::string& text);
+
+// Every "%ROOT%" replaced by `root`.
+std::string expand_root(const std::string& text, const std::string& root);
+
+// Whether `actual` equals `expected`, where each '#' of `expected` stands
+// for a run of one or more decimal digits.
+bool matches_with_figures(const std::string& expected, const std::string& actual);
+
+// A response file with its entry lines ("+..." and "-+...") sorted, for
+// comparing files whose entries come in directory order.
+std::string sort_entries(const std::string& text);
+
+// What the program writes to standard error: the banner that opens every
+// run but a help run, and the help screen (CR LF line breaks, code page
+// 437 bytes).
+std::string expected_banner();
+std::string expected_help_screen();
+
+}  // namespace support
 
 #endif

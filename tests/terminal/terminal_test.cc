@@ -2,13 +2,7 @@
 // terminal and the locale's character set is UTF-8, code page 437 bytes in
 // every other case.  The program runs on a real pseudo-terminal in raw
 // mode, so the bytes read from its master side are exactly those written.
-#include <errno.h>
-#include <fcntl.h>
 #include <iconv.h>
-#include <stdlib.h>
-#include <sys/wait.h>
-#include <termios.h>
-#include <unistd.h>
 
 #include <gtest/gtest.h>
 
@@ -18,7 +12,7 @@
 #include <vector>
 
 #include "dos/posix/cp437.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/process.h"
 
 namespace {
 
@@ -84,103 +78,32 @@ TEST(Cp437, OnlyThePointersAndTheHighHalfChange) {
     }
 }
 
-enum class Stream { PIPE, TERMINAL };
-
-struct Output {
-    int status = -1;
-    std::string out;
-    std::string err;
-};
-
-void make_raw(int fd) {
-    termios t;
-    if (tcgetattr(fd, &t) == 0) {
-        cfmakeraw(&t);
-        tcsetattr(fd, TCSANOW, &t);
-    }
-}
-
-// One end for the parent to read and one for the child to write.
-struct Channel {
-    int read_end = -1;
-    int write_end = -1;
-};
-
-Channel open_channel(Stream kind) {
-    Channel c;
-    if (kind == Stream::PIPE) {
-        int fds[2];
-        if (pipe(fds) != 0) return c;
-        c.read_end = fds[0];
-        c.write_end = fds[1];
-        return c;
-    }
-    const int master = posix_openpt(O_RDWR | O_NOCTTY);
-    if (master < 0 || grantpt(master) != 0 || unlockpt(master) != 0) return c;
-    const int slave = open(ptsname(master), O_RDWR | O_NOCTTY);
-    if (slave < 0) return c;
-    make_raw(slave);
-    c.read_end = master;
-    c.write_end = slave;
-    return c;
-}
+using support::Stream;
 
 // Runs OBLIST with standard output and standard error of the given kinds
 // and an environment of exactly `env`.
-Output run(const std::vector<std::string>& args, Stream out_kind, Stream err_kind,
-           const std::map<std::string, std::string>& env) {
-    Output result;
-    Channel out = open_channel(out_kind);
-    Channel err = open_channel(err_kind);
-    if (out.read_end < 0 || err.read_end < 0) {
-        ADD_FAILURE() << "no pipe or terminal";
-        return result;
-    }
-    std::vector<std::string> env_text;
-    for (const auto& [k, v] : env) env_text.push_back(k + "=" + v);
-    std::vector<char*> envp;
-    for (auto& e : env_text) envp.push_back(e.data());
-    envp.push_back(nullptr);
-    std::vector<std::string> argv_text{OBLIST_BINARY};
-    argv_text.insert(argv_text.end(), args.begin(), args.end());
-    std::vector<char*> argv;
-    for (auto& a : argv_text) argv.push_back(a.data());
-    argv.push_back(nullptr);
-
-    const pid_t pid = fork();
-    if (pid == 0) {
-        setsid();
-        dup2(out.write_end, 1);
-        dup2(err.write_end, 2);
-        const int null = open("/dev/null", O_RDONLY);
-        dup2(null, 0);
-        for (int fd : {out.read_end, out.write_end, err.read_end, err.write_end, null}) {
-            if (fd > 2) close(fd);
-        }
-        execve(argv[0], argv.data(), envp.data());
-        _exit(127);
-    }
-    close(out.write_end);
-    close(err.write_end);
-    // A terminal's master reads EIO once the last writer has gone.
-    if (!e2e::read_both(out.read_end, err.read_end, result.out, result.err, 10000)) {
-        ADD_FAILURE() << "no output for 10 s";
-    }
-    int w = 0;
-    waitpid(pid, &w, 0);
-    result.status = WIFEXITED(w) ? WEXITSTATUS(w) : 256 + WTERMSIG(w);
-    return result;
+support::Result run(const std::vector<std::string>& args, Stream out_kind, Stream err_kind,
+                    const std::map<std::string, std::string>& env) {
+    const support::Result r = support::run({.program = OBLIST_BINARY,
+                                            .args = args,
+                                            .env = env,
+                                            .out = out_kind,
+                                            .err = err_kind,
+                                            .group = support::Group::SESSION,
+                                            .timeout_seconds = 10});
+    if (r.timed_out) ADD_FAILURE() << "the run did not end within 10 s";
+    return r;
 }
 
 const std::map<std::string, std::string> NO_LOCALE = {};
 
 // The code page 437 form, as every redirected run writes it.
-const Output& cp437_help() {
-    static const Output o = run({"?"}, Stream::PIPE, Stream::PIPE, NO_LOCALE);
+const support::Result& cp437_help() {
+    static const support::Result o = run({"?"}, Stream::PIPE, Stream::PIPE, NO_LOCALE);
     return o;
 }
-const Output& cp437_banner() {
-    static const Output o = run({"qvm"}, Stream::PIPE, Stream::PIPE, NO_LOCALE);
+const support::Result& cp437_banner() {
+    static const support::Result o = run({"qvm"}, Stream::PIPE, Stream::PIPE, NO_LOCALE);
     return o;
 }
 
@@ -222,7 +145,7 @@ class Rendering : public ::testing::TestWithParam<Case> {};
 
 TEST_P(Rendering, HelpScreen) {
     const Case& c = GetParam();
-    const Output o = run({"?"}, c.out, c.err, c.env);
+    const support::Result o = run({"?"}, c.out, c.err, c.env);
     EXPECT_EQ(100, o.status);
     EXPECT_EQ("", o.out);
     const std::string& cp437 = cp437_help().err;
@@ -233,7 +156,7 @@ TEST_P(Rendering, HelpScreen) {
 // converted.
 TEST_P(Rendering, BannerAndMessage) {
     const Case& c = GetParam();
-    const Output o = run({"qvm"}, c.out, c.err, c.env);
+    const support::Result o = run({"qvm"}, c.out, c.err, c.env);
     EXPECT_EQ(255, o.status);
     EXPECT_EQ(cp437_banner().out, o.out);
     const std::string& cp437 = cp437_banner().err;
