@@ -19,7 +19,7 @@ void put_line(int stream, const char* text);  // the text, then CR LF
 void put_cp437_line(int stream, const char* text);
 
 // Lines of the program's own messages on standard output.
-void put_warning_line(const char* text);   // "OBLIST: Warning - " text CR LF
+void put_warning_line(const char* text);  // "OBLIST: Warning - " text CR LF
 // "OBLIST: Warning - " text, then the first `count` bytes of `name` as
 // dos::shown_char shows each, CR LF: a name from outside never reaches the
 // console raw.
