@@ -3,8 +3,23 @@
 namespace dos {
 namespace {
 
-// The printable characters that no DOS file name holds.
-const char NOT_IN_NAMES[] = "\"*+,/:;<=>?[\\]|";
+// A set of the ASCII bytes, a bit each.
+struct AsciiSet {
+    unsigned char bits[16];
+};
+
+// The bytes that no DOS file name holds: the control bytes, the blank,
+// 7Fh and  " * + , / : ; < = > ? [ \ ] |.
+constexpr AsciiSet not_in_names() {
+    AsciiSet set{};
+    for (int c = 0; c <= 0x20; ++c) set.bits[c >> 3] |= static_cast<unsigned char>(1U << (c & 7));
+    set.bits[0x7F >> 3] |= static_cast<unsigned char>(1U << (0x7F & 7));
+    for (const char* p = "\"*+,/:;<=>?[\\]|"; *p != '\0'; ++p) {
+        set.bits[*p >> 3] |= static_cast<unsigned char>(1U << (*p & 7));
+    }
+    return set;
+}
+constexpr AsciiSet NOT_IN_NAMES = not_in_names();
 
 bool printable(unsigned char c) {
     return c > 0x20 && c < 0x7F;
@@ -16,10 +31,7 @@ bool is_dos_name(const char* name) {
     if (name[0] == '\0') return false;
     for (const char* p = name; *p != '\0'; ++p) {
         const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80 && !printable(c)) return false;  // a control byte, a blank, 7Fh
-        for (const char* q = NOT_IN_NAMES; *q != '\0'; ++q) {
-            if (*p == *q) return false;
-        }
+        if (c < 0x80 && (NOT_IN_NAMES.bits[c >> 3] & (1U << (c & 7))) != 0) return false;
     }
     return true;
 }
