@@ -1,11 +1,11 @@
-/* The least a program can do to produce the response file that OBLIST
- * writes for "OBLIST bench zt x n" in the current directory, for the
- * benchmark to compare against: one readdir pass, a case-blind ".OBJ"
- * test on each name, the same lines gathered in one 64 KiB buffer and
- * written when it fills.  No librarian probe, no library lookup, no
- * DOS name matching.
+/* The least a plain program does to produce the response file that OBLIST
+ * writes for "OBLIST NAME zt x n" (a new library NAME.LIB) in the current
+ * directory, for the benchmark to compare against: one readdir pass, a
+ * case-blind ".OBJ" test on each name, the same lines gathered in one
+ * 64 KiB buffer and written when it fills.  No librarian probe, no library
+ * lookup, no DOS name matching.
  *
- * Usage: bare_loop [OUTPUT]   (default "$_ZT_$.RSP")
+ * Usage: bare_loop [OUTPUT [NAME]]   (defaults "$_ZT_$.RSP" and BENCH)
  */
 #include <dirent.h>
 #include <fcntl.h>
@@ -43,11 +43,13 @@ static int is_obj(const char* name, size_t n) {
 
 int main(int argc, char** argv) {
     const char* output = argc > 1 ? argv[1] : "$_ZT_$.RSP";
+    const char* name = argc > 2 ? argv[2] : "BENCH";
     out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
     if (out < 0) return 1;
     DIR* d = opendir(".");
     if (d == NULL) return 2;
-    put("BENCH.LIB/B/C\r\n", 15);
+    put(name, strlen(name));
+    put(".LIB/B/C\r\n", 10);
     const struct dirent* e;
     while ((e = readdir(d)) != NULL) {
         size_t n = strlen(e->d_name);
@@ -57,7 +59,9 @@ int main(int argc, char** argv) {
         put(" &\r\n", 4);
     }
     closedir(d);
-    put("\r\nBENCH.LST;\r\n", 14);
+    put("\r\n", 2);
+    put(name, strlen(name));
+    put(".LST;\r\n", 7);
     flush();
     return close(out) == 0 ? 0 : 3;
 }

@@ -1,31 +1,43 @@
 #!/usr/bin/env bash
 # Times OBLIST writing its response file for many object files in one
-# directory against the least possible program that writes the same file
-# (bench/bare_loop.c), side by side in one run, and records the peak memory
-# of both.
+# directory against two yardsticks that write the same file: the bare loop
+# (bench/bare_loop.c: readdir, a 64 KiB buffer) and the floor
+# (bench/floor.c: getdents64 straight into a 1 MiB buffer, no name copied),
+# side by side in one run, and records the peak memory of each.
 #
-# For each count the directory holds that many empty files N0000000.OBJ
-# upward, some names that "*.OBJ" does not match, and an empty ZLIB.EXE so
-# that "OBLIST bench zt x n" selects ZLIB and writes "$_ZT_$.RSP" for a new
-# library BENCH.LIB.  The directory is made once, in a scratch directory,
-# grown from one count to the next, and removed at the end.
+# Cases:
+# - objects: for each count, a directory of that many empty files
+#   N0000000.OBJ upward, some names that "*.OBJ" does not match, and an
+#   empty ZLIB.EXE, so that "OBLIST bench zt x n" selects ZLIB and writes
+#   "$_ZT_$.RSP" for a new library BENCH.LIB.  Grown from one count to the
+#   next.
+# - missing: "OBLIST qvmztcab zt x n" over --missing objects (8,000): a new
+#   library of eight letters, whose case-blind lookup has 2,048 spellings
+#   to rule out.
+# - emptied: a directory that held --emptied entries (300,000), all deleted
+#   but 2,000 objects, so that its size says far more entries than it
+#   holds: "OBLIST qvmztcab zt x n" and "OBLIST nosuchdirectoryx\qvm zt x n"
+#   (a missing directory of sixteen letters in the library name).
 #
-# Each repetition runs both programs, in alternating order, each once for
-# its wall time and once under /usr/bin/time -f %M for its peak resident
-# memory (address-space randomisation off, where setarch can).  The table
-# shows the median wall time and the smallest peak of each: the peak of the
-# same program still moves between two values 128 KiB apart, as the kernel
-# maps pages in groups, and the notes give that range.  The script fails only when a program fails or the
-# two response files differ; the goals are reported, not enforced.
+# Each repetition runs the programs in turn, in rotating order, each once
+# for its wall time and once under /usr/bin/time -f %M for its peak
+# resident memory (address-space randomisation off, where setarch can).
+# The tables show median wall times and median peaks.  The script fails
+# only when a program fails or the response files differ; the goals are
+# reported, not enforced.
 #
 # Usage: bench/run.sh [--counts "2000 200000 2000000"] [--reps N]
+#                     [--missing N] [--emptied N]
 #                     [--out FILE] [--work DIR] [--build DIR]
+#        (--missing 0 or --emptied 0 leaves that case out)
 set -euo pipefail
 export LC_ALL=C
 unset LIB
 
 counts="2000 200000 2000000"
 reps=7
+missing=8000
+emptied=300000
 out=""
 work_base="${TMPDIR:-/tmp}"
 build=""
@@ -33,6 +45,8 @@ while [ $# -gt 0 ]; do
   case "$1" in
     --counts) counts=${2//,/ }; shift 2 ;;
     --reps) reps=$2; shift 2 ;;
+    --missing) missing=$2; shift 2 ;;
+    --emptied) emptied=$2; shift 2 ;;
     --out) out=$2; shift 2 ;;
     --work) work_base=$2; shift 2 ;;
     --build) build=$2; shift 2 ;;
@@ -41,10 +55,18 @@ while [ $# -gt 0 ]; do
   esac
 done
 case "$reps" in ''|*[!0-9]*|0) echo "run.sh: --reps needs a positive number" >&2; exit 2 ;; esac
+for v in "$missing" "$emptied"; do
+  case "$v" in ''|*[!0-9]*) echo "run.sh: --missing and --emptied need a number" >&2; exit 2 ;; esac
+done
 counts=$(printf '%s\n' $counts | sort -n -u | tr '\n' ' ')
 for c in $counts; do
   case "$c" in *[!0-9]*) echo "run.sh: bad count $c" >&2; exit 2 ;; esac
 done
+kept=2000  # objects left in the emptied directory
+if [ "$emptied" -gt 0 ] && [ "$emptied" -lt "$kept" ]; then
+  echo "run.sh: --emptied needs at least $kept" >&2
+  exit 2
+fi
 
 repo=$(cd "$(dirname "$0")/.." && pwd)
 build=${build:-$repo/build-bench}
@@ -58,16 +80,19 @@ cc=${CC:-cc}
 echo "building OBLIST (Release) and the helpers in $build" >&2
 cmake -S "$repo" -B "$build" -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF >/dev/null
 cmake --build "$build" --target oblist -j "$(nproc)" >/dev/null
-"$cc" -O2 -o "$build/bare_loop" "$repo/bench/bare_loop.c"
-"$cc" -O2 -o "$build/make_objects" "$repo/bench/make_objects.c"
+for helper in bare_loop floor make_objects; do
+  "$cc" -O2 -o "$build/$helper" "$repo/bench/$helper.c"
+done
 oblist=$build/oblist
-bare=$build/bare_loop
 
-# Room: an inode per name, and two response files of about 17 bytes an
-# object besides the directory itself.
+# Room: an inode per name, and three response files of about 17 bytes an
+# object besides the directories themselves.
 largest=$(printf '%s\n' $counts | tail -1)
-need_inodes=$((largest + largest / 100 + largest / 1000 + 100))
-need_kib=$(((largest * 80) / 1024 + 1024))
+largest=${largest:-0}
+[ "$missing" -gt "$largest" ] && largest=$missing
+[ "$emptied" -gt "$largest" ] && largest=$emptied
+need_inodes=$((largest + largest / 100 + largest / 1000 + missing + kept + 100))
+need_kib=$(((largest * 100) / 1024 + 1024))
 mkdir -p "$work_base"
 free_inodes=$(df -P -i "$work_base" | awk 'NR==2 {print $4}')
 free_kib=$(df -P -k "$work_base" | awk 'NR==2 {print $4}')
@@ -81,20 +106,26 @@ if [ "$free_kib" -lt "$need_kib" ]; then
 fi
 
 work=$(mktemp -d "$work_base/oblist-bench.XXXXXX")
-cleanup() { cd /; echo "removing $work" >&2; rm -rf "$work"; }
-trap cleanup EXIT
-cd "$work"
-: > ZLIB.EXE
-: > README.TXT
-fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work")
-
 scratch=$(mktemp -d)
-trap 'cleanup; rm -rf "$scratch"' EXIT
+cleanup() {
+  cd /
+  echo "removing $work" >&2
+  rm -rf "$work" "$scratch"
+}
+trap cleanup EXIT
+fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work")
 memf=$scratch/mem
 errf=$scratch/err
 
-# Peak memory moves by some 10% from run to run with the address-space
-# layout; with randomisation off it is the same every time.
+# A directory for a case: ZLIB.EXE, a README and the objects.
+make_case_dir() {
+  mkdir -p "$1"
+  : > "$1/ZLIB.EXE"
+  : > "$1/README.TXT"
+}
+
+# Peak memory moves from run to run with the address-space layout; with
+# randomisation off it moves less.
 norand=()
 if setarch "$(uname -m)" -R true 2>/dev/null; then norand=(setarch "$(uname -m)" -R); fi
 
@@ -127,83 +158,150 @@ ms() { awk -v us="$1" 'BEGIN {printf "%.1f", us / 1000}'; }
 ratio() { awk -v a="$1" -v b="$2" 'BEGIN {printf "%.2f", a / b}'; }
 grouped() { echo "$1" | sed ':a;s/\B[0-9]\{3\}\>/,&/;ta'; }
 
-# System-call counts of one run: directory reads, writes.
+# System-call counts of one run: "stats getdents64 writes".
 calls() {
   local log=$scratch/strace
   strace -f -c -o "$log" "$@" >/dev/null 2>&1 || true
-  local d w
-  d=$(awk '$NF == "getdents64" {print $4}' "$log")
-  w=$(awk '$NF == "write" {print $4}' "$log")
-  echo "${d:-0} ${w:-0}"
+  awk '$NF ~ /^(newfstatat|fstatat64|stat|lstat|fstat|statx)$/ {s += $4}
+       $NF == "getdents64" {d += $4} $NF == "write" {w += $4}
+       END {print s + 0, d + 0, w + 0}' "$log"
+}
+
+# One case in the current directory: OBLIST with the arguments given, the
+# bare loop and the floor for library NAME, REPS times each in rotating
+# order.  Sets t_oblist t_bare t_floor (median us), m_oblist m_bare
+# m_floor (median KiB), the peak ranges, bytes and, with strace, the calls.
+run_case() {
+  local name=$1; shift
+  local args=("$@")
+  local o_t=() b_t=() f_t=() o_m=() b_m=() f_m=() r who
+  # Warm up (directory and programs in the cache).
+  measure 2 "$oblist" "${args[@]}"
+  measure 0 "$build/bare_loop" BARE.RSP "$name"
+  measure 0 "$build/floor" FLOOR.RSP "$name"
+  for ((r = 0; r < reps; r++)); do
+    case $((r % 3)) in
+      0) order="oblist bare floor" ;;
+      1) order="bare floor oblist" ;;
+      *) order="floor oblist bare" ;;
+    esac
+    for who in $order; do
+      case $who in
+        oblist) measure 2 "$oblist" "${args[@]}"; o_t+=("$elapsed_us"); o_m+=("$peak_kib") ;;
+        bare) measure 0 "$build/bare_loop" BARE.RSP "$name"; b_t+=("$elapsed_us"); b_m+=("$peak_kib") ;;
+        floor) measure 0 "$build/floor" FLOOR.RSP "$name"; f_t+=("$elapsed_us"); f_m+=("$peak_kib") ;;
+      esac
+    done
+  done
+  t_oblist=$(median "${o_t[@]}"); t_bare=$(median "${b_t[@]}"); t_floor=$(median "${f_t[@]}")
+  m_oblist=$(median "${o_m[@]}"); m_bare=$(median "${b_m[@]}"); m_floor=$(median "${f_m[@]}")
+  range_oblist="$(least "${o_m[@]}")-$(most "${o_m[@]}")"
+  range_bare="$(least "${b_m[@]}")-$(most "${b_m[@]}")"
+  if ! cmp -s '$_ZT_$.RSP' BARE.RSP || ! cmp -s BARE.RSP FLOOR.RSP; then
+    echo "run.sh: the response files of OBLIST, the bare loop and the floor differ in $PWD" >&2
+    exit 1
+  fi
+  bytes=$(stat -c %s BARE.RSP)
+  calls_oblist=""
+  if command -v strace >/dev/null; then
+    read -r c_stat c_dents c_write < <(calls "$oblist" "${args[@]}")
+    read -r b_stat b_dents b_write < <(calls "$build/bare_loop" BARE.RSP "$name")
+    calls_oblist="stat calls $c_stat, getdents64 $c_dents (bare loop $b_dents), write $c_write (console lines included; bare loop $b_write)"
+  fi
+  rm -f BARE.RSP FLOOR.RSP
 }
 
 rows=()
 notes=()
-declare -A oblist_ms bare_ms oblist_kib
-have=0
-for count in $counts; do
-  echo "making $count objects in $work" >&2
-  "$build/make_objects" "$work" "$have" "$count"
-  have=$count
-
-  # Warm up both (directory and programs in the cache), then alternate.
-  measure 2 "$oblist" bench zt x n
-  measure 0 "$bare"
-  o_t=(); b_t=(); o_m=(); b_m=()
-  for ((r = 1; r <= reps; r++)); do
-    if ((r % 2)); then order="oblist bare"; else order="bare oblist"; fi
-    for who in $order; do
-      if [ "$who" = oblist ]; then
-        measure 2 "$oblist" bench zt x n; o_t+=("$elapsed_us"); o_m+=("$peak_kib")
-      else
-        measure 0 "$bare"; b_t+=("$elapsed_us"); b_m+=("$peak_kib")
-      fi
-    done
-  done
-  ot=$(median "${o_t[@]}"); bt=$(median "${b_t[@]}")
-  om=$(least "${o_m[@]}"); bm=$(least "${b_m[@]}")
-  om_max=$(most "${o_m[@]}"); bm_max=$(most "${b_m[@]}")
-  oblist_ms[$count]=$ot; bare_ms[$count]=$bt; oblist_kib[$count]=$om
-
-  # The same bytes from both.
-  measure 2 "$oblist" bench zt x n
-  measure 0 "$bare" BARE.RSP
-  if ! cmp -s '$_ZT_$.RSP' BARE.RSP; then
-    echo "run.sh: the response files of OBLIST and of the bare loop differ at $count objects" >&2
-    exit 1
-  fi
-  bytes=$(stat -c %s BARE.RSP)
-  rm -f BARE.RSP
-
-  rows+=("| $(grouped "$count") | $(ms "$ot") | $(ms "$bt") | $(ratio "$ot" "$bt") | $om | $bm |")
-  if command -v strace >/dev/null; then
-    read -r od ow < <(calls "$oblist" bench zt x n)
-    read -r bd bw < <(calls "$bare")
-    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from both; peak memory over the repetitions OBLIST $om-$om_max KiB, bare loop $bm-$bm_max KiB; getdents64 calls OBLIST $od, bare loop $bd; write calls OBLIST $ow (console lines included), bare loop $bw.")
-  else
-    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from both; peak memory over the repetitions OBLIST $om-$om_max KiB, bare loop $bm-$bm_max KiB (strace not installed: no system-call counts).")
-  fi
-done
-
+lookup_rows=()
+declare -A t_o t_b m_o
 goal_lines=()
-if [ -n "${oblist_ms[200000]:-}" ]; then
-  r=$(ratio "${oblist_ms[200000]}" "${bare_ms[200000]}")
-  verdict=$(awk -v r="$r" 'BEGIN {print (r <= 1.25) ? "met" : "missed"}')
-  goal_lines+=("- Wall time at 200,000 objects: OBLIST / bare loop = $r (goal: at most 1.25): $verdict.")
+verdict() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g) ? "met" : "missed"}'; }
+
+if [ -n "$counts" ]; then
+  make_case_dir "$work/objects"
+  cd "$work/objects"
+  have=0
+  for count in $counts; do
+    echo "making $count objects" >&2
+    "$build/make_objects" . "$have" "$count"
+    have=$count
+    run_case BENCH bench zt x n
+    t_o[$count]=$t_oblist; t_b[$count]=$t_bare; m_o[$count]=$m_oblist
+    rows+=("| $(grouped "$count") | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_floor") | $m_oblist | $m_bare | $m_floor |")
+    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from all three; peaks over the repetitions OBLIST $range_oblist KiB, bare loop $range_bare KiB${calls_oblist:+; OBLIST }$calls_oblist.")
+  done
 fi
-if [ -n "${oblist_kib[2000]:-}" ] && [ -n "${oblist_kib[2000000]:-}" ]; then
-  r=$(ratio "${oblist_kib[2000000]}" "${oblist_kib[2000]}")
-  verdict=$(awk -v r="$r" 'BEGIN {print (r >= 0.9 && r <= 1.1) ? "met" : "missed"}')
-  goal_lines+=("- OBLIST peak memory at 2,000,000 objects / at 2,000 = $r (goal: within 10%): $verdict.")
+
+# A case of the lookups table: label, directory, library name, OBLIST's
+# arguments.
+lookup_case() {
+  local label=$1 dir=$2 name=$3; shift 3
+  cd "$dir"
+  run_case "$name" "$@"
+  lookup_rows+=("| $label | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_floor") |")
+  if [ -n "$calls_oblist" ]; then notes+=("- $label: OBLIST $calls_oblist."); fi
+}
+
+if [ "$missing" -gt 0 ]; then
+  echo "making $missing objects for the missing library" >&2
+  make_case_dir "$work/missing"
+  "$build/make_objects" "$work/missing" 0 "$missing"
+  lookup_case "$(grouped "$missing") objects, new library \`qvmztcab\`" "$work/missing" QVMZTCAB qvmztcab zt x n
+  r=$(ratio "$t_oblist" "$t_bare")
+  goal_lines+=("- Wall time at $(grouped "$missing") objects with the new library \`qvmztcab\`: OBLIST / bare loop = $r (goal at 8,000: at most 1.25): $(verdict "$r" 1.25).")
+fi
+
+if [ "$emptied" -gt 0 ]; then
+  echo "making $emptied entries and deleting all but $kept objects" >&2
+  make_case_dir "$work/emptied"
+  "$build/make_objects" "$work/emptied" 0 "$emptied"
+  find "$work/emptied" -name 'N*' ! -name 'N000[01]*.OBJ' -delete
+  find "$work/emptied" -name 'N000[01]*.OBJ' | wc -l | grep -qx "$kept" ||
+    { echo "run.sh: the emptied directory does not hold $kept objects" >&2; exit 1; }
+  size=$(stat -c %s "$work/emptied")
+  notes+=("- The emptied directory held $(grouped "$emptied") entries; with $(grouped "$kept") objects left it is $(grouped "$size") bytes.")
+  lookup_case "emptied, new library \`qvmztcab\`" "$work/emptied" QVMZTCAB qvmztcab zt x n
+  r1=$(ratio "$t_oblist" "$t_bare")
+  lookup_case "emptied, \`nosuchdirectoryx\\qvm\`" "$work/emptied" 'NOSUCHDIRECTORYX\QVM' 'nosuchdirectoryx\qvm' zt x n
+  r2=$(ratio "$t_oblist" "$t_bare")
+  goal_lines+=("- In the emptied directory OBLIST / bare loop = $r1 and $r2: a case-blind miss costs no more than one more pass when at most 2.00 (the bare loop is one pass and a process start): $(verdict "$r1" 2.0), $(verdict "$r2" 2.0).")
+fi
+
+if [ -n "${t_o[2000]:-}" ]; then
+  r=$(ratio "${t_o[2000]}" "${t_b[2000]}")
+  goal_lines+=("- Wall time at 2,000 objects: OBLIST / bare loop = $r (goal: at most 1.30): $(verdict "$r" 1.30).")
+fi
+if [ -n "${t_o[200000]:-}" ]; then
+  r=$(ratio "${t_o[200000]}" "${t_b[200000]}")
+  goal_lines+=("- Wall time at 200,000 objects: OBLIST / bare loop = $r (goal: at most 1.05): $(verdict "$r" 1.05).")
+fi
+# Memory is flat when the median peak at the largest count is within
+# 512 KiB of the one at the smallest: more than the kernel's own movement
+# between identical runs (which reaches 300 KiB), less than any list of
+# names would add (a byte an object is 1,953 KiB at 2,000,000).
+first=$(printf '%s\n' $counts | head -1)
+last=$(printf '%s\n' $counts | tail -1)
+if [ -n "$first" ] && [ "$last" != "$first" ]; then
+  d=$((m_o[$last] - m_o[$first]))
+  goal_lines+=("- OBLIST median peak at $(grouped "$last") objects less the one at $(grouped "$first"): $d KiB (goal: flat, within 512 KiB): $( [ "${d#-}" -le 512 ] && echo met || echo missed).")
 fi
 
 {
-  echo "OBLIST response file, $reps repetitions per count: median wall time, smallest peak memory$([ ${#norand[@]} -gt 0 ] && echo ' (address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
+  echo "OBLIST response file, $reps repetitions per case: median wall time and median peak memory$([ ${#norand[@]} -gt 0 ] && echo ' (address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
   echo
-  echo "| objects | OBLIST (ms) | bare loop (ms) | ratio | OBLIST peak (KiB) | bare loop peak (KiB) |"
-  echo "|---:|---:|---:|---:|---:|---:|"
-  printf '%s\n' "${rows[@]}"
-  echo
+  if [ "${#rows[@]}" -gt 0 ]; then
+    echo "| objects | OBLIST (ms) | bare loop (ms) | floor (ms) | OBLIST / bare | OBLIST / floor | OBLIST peak (KiB) | bare loop peak (KiB) | floor peak (KiB) |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    printf '%s\n' "${rows[@]}"
+    echo
+  fi
+  if [ "${#lookup_rows[@]}" -gt 0 ]; then
+    echo "| lookup case | OBLIST (ms) | bare loop (ms) | floor (ms) | OBLIST / bare | OBLIST / floor |"
+    echo "|---|---:|---:|---:|---:|---:|"
+    printf '%s\n' "${lookup_rows[@]}"
+    echo
+  fi
   if [ "${#goal_lines[@]}" -gt 0 ]; then printf '%s\n' "${goal_lines[@]}"; fi
   printf '%s\n' "${notes[@]}"
 } > "$scratch/table"

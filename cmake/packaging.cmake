@@ -6,7 +6,9 @@
 #
 #   cmake --install build --prefix /usr/local
 #   cd build && cpack -G DEB
-if(OBLIST_TARGET_MSDOS)
+# The DOS build has no installation, and the Windows build its own
+# (cmake/win32-program.cmake).
+if(OBLIST_TARGET_MSDOS OR OBLIST_TARGET_WIN32)
   return()
 endif()
 

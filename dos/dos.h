@@ -18,6 +18,7 @@ namespace dos {
 constexpr unsigned char ATTR_READ_ONLY = 0x01;
 constexpr unsigned char ATTR_HIDDEN = 0x02;
 constexpr unsigned char ATTR_SYSTEM = 0x04;
+constexpr unsigned char ATTR_VOLUME = 0x08;  // a disk's volume label
 constexpr unsigned char ATTR_DIRECTORY = 0x10;
 constexpr unsigned char ATTR_ARCHIVE = 0x20;
 
@@ -116,8 +117,9 @@ void find_end(FindRecord* record);
 // the first kind.
 bool find_unreadable(const FindRecord* record);
 
-// Bytes of memory available to a child process.
-using FreeMemory = unsigned long;
+// Bytes of memory available to a child process: a count as wide as the
+// host's sizes (64 bits on a 64-bit host, Windows included).
+using FreeMemory = text::Size;
 FreeMemory free_memory();
 
 // Whether a program file of that path is present: an ordinary, hidden or

@@ -7,6 +7,9 @@ namespace {
 
 using text::Size;
 
+constexpr Size BASE_MAX = 8;
+constexpr Size EXTENSION_MAX = 3;
+
 struct Field {
     const char* text;
     Size count;
@@ -15,24 +18,26 @@ struct Field {
 struct Fields {
     Field base;
     Field extension;
+    Size dots;  // the dots that split the name: none in "." and ".."
 };
 
-bool dot_entry(const char* s) {
-    return s[0] == '.' && (s[1] == '\0' || (s[1] == '.' && s[2] == '\0'));
+bool dot_entry(const char* s, Size n) {
+    return (n == 1 && s[0] == '.') || (n == 2 && s[0] == '.' && s[1] == '.');
 }
 
-Fields split(const char* s) {
-    Size n = 0;
-    Size dot = 0;
-    bool has_dot = false;
-    for (; s[n] != '\0'; ++n) {
-        if (s[n] == '.') {
-            dot = n;
-            has_dot = true;
-        }
+// Splits the `n` characters at `s` at the last dot, from the end.  The
+// dots are counted only with `count_dots`; without it `dots` tells only
+// whether there is one.
+Fields split(const char* s, Size n, bool count_dots) {
+    Size dot = n;
+    while (dot > 0 && s[dot - 1] != '.') --dot;
+    if (dot == 0 || dot_entry(s, n)) return Fields{{s, n}, {s + n, 0}, 0};
+    --dot;
+    Size dots = 1;
+    if (count_dots) {
+        for (Size i = 0; i < dot; ++i) dots += s[i] == '.' ? 1 : 0;
     }
-    if (!has_dot || dot_entry(s)) return Fields{{s, n}, {s + n, 0}};
-    return Fields{{s, dot}, {s + dot + 1, n - dot - 1}};
+    return Fields{{s, dot}, {s + dot + 1, n - dot - 1}, dots};
 }
 
 bool field_matches(const char* pattern, Size pattern_count, Field name) {
@@ -50,17 +55,60 @@ bool field_matches(const char* pattern, Size pattern_count, Field name) {
     return j == name.count;
 }
 
+bool fields_match(const NamePattern& pattern, Size base_count, Size extension_count, const Fields& name) {
+    return field_matches(pattern.base, base_count, name.base) &&
+           field_matches(pattern.extension, extension_count, name.extension);
+}
+
 }  // namespace
 
 NamePattern prepare_pattern(const char* pattern) {
-    const Fields p = split(pattern);
-    return NamePattern{p.base.text, p.base.count, p.extension.text, p.extension.count};
+    const Fields p = split(pattern, text::length(pattern), true);
+    return NamePattern{p.base.text, p.base.count, p.extension.text, p.extension.count, p.dots > 1};
 }
 
 bool pattern_matches(const NamePattern& pattern, const char* name) {
-    const Fields n = split(name);
-    return field_matches(pattern.base, pattern.base_count, n.base) &&
-           field_matches(pattern.extension, pattern.extension_count, n.extension);
+    return pattern_matches(pattern, name, text::length(name));
+}
+
+bool pattern_matches(const NamePattern& pattern, const char* name, Size length) {
+    const Fields n = split(name, length, pattern.several_dots);
+    if (pattern.several_dots) {
+        return n.dots > 1 && fields_match(pattern, pattern.base_count, pattern.extension_count, n);
+    }
+    if (fields_match(pattern, pattern.base_count, pattern.extension_count, n)) return true;
+    // The 8.3 cut: each field cut to its DOS length.
+    if (pattern.base_count <= BASE_MAX && pattern.extension_count <= EXTENSION_MAX) return false;
+    const Size base = pattern.base_count < BASE_MAX ? pattern.base_count : BASE_MAX;
+    const Size extension = pattern.extension_count < EXTENSION_MAX ? pattern.extension_count : EXTENSION_MAX;
+    return fields_match(pattern, base, extension, n);
+}
+
+Size dot_count(const char* name, Size count) {
+    Size dots = 0;
+    for (Size i = 0; i < count; ++i) dots += name[i] == '.' ? 1 : 0;
+    return dots;
+}
+
+bool short_name(const char* name, Size count, ShortName& out) {
+    Size dot = count;
+    for (Size i = 0; i < count; ++i) {
+        if (name[i] != '.') continue;
+        if (dot != count) return false;  // a second dot
+        dot = i;
+    }
+    const Size base = dot;
+    const Size extension = dot == count ? 0 : count - dot - 1;
+    if (base <= BASE_MAX && extension <= EXTENSION_MAX) return false;
+    Size n = 0;
+    for (Size i = 0; i < base && i < BASE_MAX; ++i) out.text[n++] = name[i];
+    if (extension > 0) {
+        out.text[n++] = '.';
+        for (Size i = 0; i < extension && i < EXTENSION_MAX; ++i) out.text[n++] = name[dot + 1 + i];
+    }
+    out.text[n] = '\0';
+    out.count = n;
+    return true;
 }
 
 bool name_matches(const char* pattern, const char* name) {

@@ -6,7 +6,8 @@
 // the next argument may begin right after the closing quote; an unquoted
 // one that begins with '=' is left out.  Nothing is written past the
 // argument storage, every argument lies inside it, and 127 bytes never
-// carry more arguments than the list holds.
+// carry more arguments than the list holds: the start-up hands the whole
+// list to the program unchecked, so none may be lost.
 //
 // Input: the tail's text; its length is the input's size.
 #include "dos/msdos/command_line.h"
@@ -64,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::vector<std::string> expected = reference_split(tail);
     FUZZ_CHECK(expected.size() <= static_cast<std::size_t>(msdos::TAIL_ARGUMENTS_MAX));
     FUZZ_CHECK(count == static_cast<int>(expected.size()) + 1);
+    FUZZ_CHECK(count - 1 <= msdos::TAIL_ARGUMENTS_MAX);
     FUZZ_CHECK(line->value.arguments[0] == program);
     FUZZ_CHECK(line->value.arguments[count] == nullptr);
     const char* const begin = line->value.text;

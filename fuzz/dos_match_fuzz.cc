@@ -4,9 +4,14 @@
 // space after the name's field has ended), '*' ends the comparison of the
 // field with a match, any other character must equal the name's character
 // at the same position without regard to ASCII case, and a name's field
-// longer than a pattern's field without '*' does not match.
+// longer than a pattern's field without '*' does not match.  A pattern of
+// at most one dot with a field longer than 8.3 also matches what its cut
+// (base to 8, extension to 3) matches; a pattern of more dots matches only
+// names of more dots ("." and ".." have none that split).
 //
 // Input: the pattern up to a zero byte, then the name.
+#include <algorithm>
+
 #include "dos/dos_match.h"
 #include "fuzz/fuzz_support.h"
 
@@ -34,10 +39,19 @@ bool field_matches(const std::string& pattern, const std::string& name) {
     return true;
 }
 
+std::size_t splitting_dots(const std::string& s) {
+    if (s == "." || s == "..") return 0;
+    return static_cast<std::size_t>(std::count(s.begin(), s.end(), '.'));
+}
+
 bool reference_matches(const std::string& pattern, const std::string& name) {
+    const std::size_t dots = splitting_dots(pattern);
+    if (dots > 1 && splitting_dots(name) <= 1) return false;
     const Split p = split(pattern);
     const Split n = split(name);
-    return field_matches(p.base, n.base) && field_matches(p.extension, n.extension);
+    if (field_matches(p.base, n.base) && field_matches(p.extension, n.extension)) return true;
+    if (dots > 1 || (p.base.size() <= 8 && p.extension.size() <= 3)) return false;
+    return field_matches(p.base.substr(0, 8), n.base) && field_matches(p.extension.substr(0, 3), n.extension);
 }
 
 }  // namespace

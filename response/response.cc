@@ -21,10 +21,9 @@ void flush(FileWriter& w) {
     w.used = 0;
 }
 
-// Appends `count` bytes: one room check for the piece, then one copy; a
-// piece that does not fit fills the buffer, which is written, and goes on
-// in the next one.
-void put(FileWriter& w, const char* s, text::Size count) {
+// A piece that does not fit: it fills the buffer, which is written, and
+// goes on in the next one.
+void put_across(FileWriter& w, const char* s, text::Size count) {
     while (count > sizeof w.buffer - w.used) {
         const text::Size part = sizeof w.buffer - w.used;
         text::copy(w.buffer + w.used, s, part);
@@ -32,6 +31,16 @@ void put(FileWriter& w, const char* s, text::Size count) {
         s += part;
         count -= part;
         flush(w);
+    }
+    text::copy(w.buffer + w.used, s, count);
+    w.used += count;
+}
+
+// Appends `count` bytes: one room check for the piece, then one copy.
+inline void put(FileWriter& w, const char* s, text::Size count) {
+    if (count > sizeof w.buffer - w.used) {
+        put_across(w, s, count);
+        return;
     }
     text::copy(w.buffer + w.used, s, count);
     w.used += count;

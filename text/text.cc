@@ -16,25 +16,11 @@ bool equal(const char* a, const char* b) {
     return *a == *b;
 }
 
-void copy(char* to, const char* from, Size count) {
-    // memcpy is the one routine that the compilers require of every
-    // environment, a freestanding one too (the DOS runtime has it).
-    __builtin_memcpy(to, from, count);
-}
-
-bool is_letter(char c) {
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
-}
-
-char upper(char c) {
-    return (c >= 'a' && c <= 'z') ? static_cast<char>(c - 'a' + 'A') : c;
-}
-
 void upper_in_place(char* s) {
     for (; *s != '\0'; ++s) *s = upper(*s);
 }
 
-bool format_unsigned(unsigned long value, char* out, Size capacity) {
+bool format_unsigned(Size value, char* out, Size capacity) {
     char digits[3 * sizeof value];
     Size n = 0;
     do {
@@ -51,7 +37,7 @@ bool format_unsigned(unsigned long value, char* out, Size capacity) {
 }
 
 bool format_signed(long value, char* out, Size capacity) {
-    if (value >= 0) return format_unsigned(static_cast<unsigned long>(value), out, capacity);
+    if (value >= 0) return format_unsigned(static_cast<Size>(value), out, capacity);
     if (capacity < 2) {
         if (capacity > 0) out[0] = '\0';
         return false;
@@ -59,7 +45,7 @@ bool format_signed(long value, char* out, Size capacity) {
     out[0] = '-';
     // The magnitude of the most negative value still fits an unsigned long.
     unsigned long magnitude = 0UL - static_cast<unsigned long>(value);
-    if (!format_unsigned(magnitude, out + 1, capacity - 1)) {
+    if (!format_unsigned(static_cast<Size>(magnitude), out + 1, capacity - 1)) {
         out[0] = '\0';
         return false;
     }

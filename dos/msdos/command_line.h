@@ -6,7 +6,9 @@
 
 namespace msdos {
 
-// A 127-byte tail carries at most 64 arguments ("a a a ...").
+// A 127-byte tail carries at most 64 arguments ("a a a ..." or 127 double
+// quotes), and the list holds them all: the start-up hands every argument
+// of the tail to the program.
 constexpr unsigned TAIL_MAX = 127;
 constexpr int TAIL_ARGUMENTS_MAX = 64;
 

@@ -47,6 +47,9 @@ TEST(SplitCommandTail, UsesAt127BytesAndHoldsEveryArgumentTheyCarry) {
     tail += "beyond";  // past byte 127
     const std::vector<std::string> got = split(tail);
     EXPECT_EQ(64u, got.size());
+    // 63 empty quoted arguments and an open quote: 64 again.
+    EXPECT_EQ(std::vector<std::string>(64, ""), split(std::string(127, '"')));
+    EXPECT_EQ(std::vector<std::string>(63, ""), split(" " + std::string(126, '"')));
     std::string full(127, 'x');
     EXPECT_EQ(std::vector<std::string>{full}, split(full + "yyy"));
 }

@@ -145,19 +145,25 @@ LockResult lock_current_directory(bool /*wait*/) {
 
 // The record is the disk transfer area of its search; it is set again
 // before a step when another area was set since, or load and execute ran.
+// A volume label (attribute 08h), which the all-entries mask admits, is no
+// file: the search passes over it.
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     set_dta(record);
     Registers r{0x4E00, 0, mask, offset_of(spec), 0, 0};
-    return !int21(r);
+    if (int21(r)) return false;
+    return (record->attribute & ATTR_VOLUME) == 0 || find_next(record);
 }
 
 // Find next (4Fh) takes no argument but the DTA and changes AX alone.
 bool find_next(FindRecord* record) {
-    set_dta(record);
-    unsigned short ax = 0x4F00;
-    bool carry;
-    __asm__ volatile("int $0x21\n\tsetc %0" : "=qm"(carry), "+a"(ax) : : "memory", "cc");
-    return !carry;
+    for (;;) {
+        set_dta(record);
+        unsigned short ax = 0x4F00;
+        bool carry;
+        __asm__ volatile("int $0x21\n\tsetc %0" : "=qm"(carry), "+a"(ax) : : "memory", "cc");
+        if (carry) return false;
+        if ((record->attribute & ATTR_VOLUME) == 0) return true;
+    }
 }
 
 void find_end(FindRecord* /*record*/) {}

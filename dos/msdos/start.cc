@@ -25,9 +25,6 @@ char environment[ENVIRONMENT_CAPACITY];
 constexpr unsigned short PSP_ENVIRONMENT = 0x2C;
 constexpr unsigned short PSP_TAIL = 0x80;
 
-// The start-up accepts this many arguments after the program's name.
-constexpr int ARGUMENT_LIMIT = 32;
-
 // The arguments, split from the command tail.
 msdos::CommandLine command_line;
 
@@ -112,12 +109,9 @@ extern "C" {
 [[noreturn]] void msdos_start_up() {
     shrink_block();
     copy_environment();
+    // Every argument of the tail reaches main: the list holds as many as
+    // 127 bytes can carry.
     const int count = split_tail();
-    if (count - 1 > ARGUMENT_LIMIT) {
-        static const char message[] = "Too many arguments\r\n";
-        dos::write_console(dos::STDERR, message, sizeof message - 1);
-        dos::exit_process(1);
-    }
     dos::exit_process(main(count, command_line.arguments));
 }
 

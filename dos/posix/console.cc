@@ -1,8 +1,12 @@
 // The console streams of a POSIX host.  The banner and the help screen
 // are drawn in code page 437; they go out as those bytes, or as UTF-8 when
-// the stream is a terminal and the locale's character set is UTF-8.
+// the stream is a terminal and the locale's character set is UTF-8.  A
+// locale that is not installed cannot be set; its name still tells what
+// the terminal shows.
 #include <langinfo.h>
 #include <locale.h>
+#include <stdlib.h>
+#include <string.h>
 #include <strings.h>
 #include <unistd.h>
 
@@ -18,12 +22,40 @@ namespace {
 enum class ArtForm : unsigned char { UNDECIDED, CP437, UTF8 };
 ArtForm art_form[3];
 
+bool is_utf8(const char* code_set, size_t length) {
+    return (length == 5 && strncasecmp(code_set, "UTF-8", 5) == 0) ||
+           (length == 4 && strncasecmp(code_set, "UTF8", 4) == 0);
+}
+
+// Whether a locale name ("en_US.UTF-8", "de_DE.utf8@euro", "UTF-8") names
+// the UTF-8 code set: the text after the first dot, or the whole name
+// without one, up to a modifier ("@...").
+bool names_utf8(const char* name) {
+    const char* dot = strchr(name, '.');
+    const char* code_set = dot != nullptr ? dot + 1 : name;
+    return is_utf8(code_set, strcspn(code_set, "@"));
+}
+
 bool locale_is_utf8() {
     static int utf8 = -1;
     if (utf8 < 0) {
-        // A locale that cannot be set leaves the C locale: not UTF-8.
-        const char* set = setlocale(LC_CTYPE, "") != nullptr ? nl_langinfo(CODESET) : nullptr;
-        utf8 = set != nullptr && (strcasecmp(set, "UTF-8") == 0 || strcasecmp(set, "UTF8") == 0);
+        utf8 = 0;
+        if (setlocale(LC_CTYPE, "") != nullptr) {
+            const char* set = nl_langinfo(CODESET);
+            utf8 = set != nullptr && is_utf8(set, strlen(set));
+        } else {
+            // Not installed: the variable that chose it, the first of
+            // these that is set and not empty, as terminals and libraries
+            // commonly read it.
+            static const char* const VARIABLES[] = {"LC_ALL", "LC_CTYPE", "LANG"};
+            for (const char* variable : VARIABLES) {
+                const char* name = getenv(variable);
+                if (name != nullptr && *name != '\0') {
+                    utf8 = names_utf8(name);
+                    break;
+                }
+            }
+        }
     }
     return utf8 == 1;
 }

@@ -1,9 +1,11 @@
 // The DOS services on a POSIX file system: case-blind names, DOS-form
 // paths, attributes from mode bits.
+#include <dirent.h>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -167,9 +169,9 @@ TEST_F(PosixServices, CreateTruncatesTheCaseBlindMatchAndRefusesDirectoriesAndRe
     EXPECT_EQ("new", e2e::read_file("$_zt_$.rsp"));
     EXPECT_FALSE(e2e::exists("$_ZT_$.RSP"));
 
-    const int fresh = create("sub\\..\\New.Rsp");
-    EXPECT_LT(fresh, 0);  // "sub" does not exist
-    const int made = create("New.Rsp");
+    EXPECT_LT(create("sub\\New.Rsp"), 0);  // "sub" does not exist
+    // "sub\.." is the current directory, by text, as on DOS.
+    const int made = create("sub\\..\\New.Rsp");
     ASSERT_GE(made, 0);
     finish(made);
     EXPECT_TRUE(e2e::exists("New.Rsp"));
@@ -248,6 +250,42 @@ TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
     }
     EXPECT_FALSE(dos::find_unreadable(&record));
     dos::find_end(&record);
+}
+
+std::vector<std::string> search(const std::string& spec) {
+    std::vector<std::string> out;
+    dos::FindRecord record;
+    for (bool found = dos::find_first(spec.c_str(), dos::FIND_ALL, &record); found;
+         found = dos::find_next(&record)) {
+        out.push_back(record.name);
+    }
+    dos::find_end(&record);
+    std::sort(out.begin(), out.end());
+    return out;
+}
+
+// The root directory of a DOS drive has no "." and ".." entries; the host's
+// root, which stands for it, lists them.
+TEST_F(PosixServices, ARootDirectorySearchListsNoDotEntries) {
+    std::vector<std::string> expected;
+    DIR* d = opendir("/");
+    ASSERT_NE(nullptr, d);
+    while (const dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") expected.push_back(n);
+    }
+    closedir(d);
+    std::sort(expected.begin(), expected.end());
+    ASSERT_FALSE(expected.empty());
+    EXPECT_EQ(expected, search("\\*.*"));
+    EXPECT_EQ(expected, search("C:\\..\\*.*"));
+    EXPECT_EQ(std::vector<std::string>{}, search("\\."));
+    EXPECT_EQ(std::vector<std::string>{}, search("\\.."));
+    ASSERT_EQ(0, chdir("/"));
+    EXPECT_EQ(expected, search("*.*"));
+    ASSERT_EQ(0, chdir(root_.c_str()));
+    ASSERT_EQ(0, mkdir("Sub", 0755));
+    EXPECT_EQ((std::vector<std::string>{".", ".."}), search("SUB\\*.*"));
 }
 
 TEST_F(PosixServices, SearchMaskWithoutTheDirectoryBitLeavesDirectoriesOut) {

@@ -2,15 +2,21 @@
 // entry a DOS path denotes.
 //
 // Paths arrive in DOS form: a drive letter at the start is dropped, and
-// both '\' and '/' separate directories.  Each component is matched
-// without regard to ASCII case, as DOS matches names: an entry of exactly
-// that spelling wins, else the bytewise smallest case-blind match.
+// both '\' and '/' separate directories.  The path is first resolved by
+// its text, as the DOS kernel resolves it (textual_form).  Each component
+// is then matched without regard to ASCII case, as DOS matches names: an
+// entry of exactly that spelling wins, else the bytewise smallest
+// case-blind match.  A component longer than 8.3 (a base of more than 8
+// characters or an extension of more than 3) is looked up as given first,
+// since the host may hold long names, and when no entry of that name
+// exists, by its 8.3 cut, the name DOS would look up.
 #ifndef OBLIST_DOS_POSIX_HOST_PATH_H
 #define OBLIST_DOS_POSIX_HOST_PATH_H
 
 #include <limits.h>
 #include <stddef.h>
 #include <sys/stat.h>
+#include <sys/types.h>
 
 namespace dos {
 
@@ -26,6 +32,19 @@ struct Resolved {
     struct stat status;
 };
 
+// The path's text resolved as DOS resolves it, before anything is looked
+// up: the drive dropped, '\' made '/', empty components and "." left out,
+// each ".." taking the component before it away, left to right, whether
+// that names an entry or not ("nosuch\..\x" is "x"); at the root a ".."
+// stays at the root, and the leading ".." components of a relative path
+// stay, to climb from the current directory.  A lone trailing dot of a
+// component is dropped ("BIN." is "BIN").  A component of several dots
+// ("A.B.C", "BIN..", "...") is no DOS name: it is kept as given, but when
+// a ".." takes it away the path is refused, as DOS refuses it.  An empty
+// result is "." (a relative path) or "/".  False for an empty path (after
+// the drive), a refused one, or one that does not fit.
+bool textual_form(const char* path, size_t count, HostPath& out);
+
 // EXISTING: every component must exist.  CREATE: the last one may be
 // missing and is then kept as given.
 enum class Resolve { EXISTING, CREATE };
@@ -38,6 +57,41 @@ bool resolve(const char* path, Resolve mode, Resolved& out);
 
 // Resolves an existing entry and always examines it.
 bool resolve_existing(const char* path, Resolved& out);
+
+// A case-blind lookup that the exact spelling did not answer either reads
+// the directory once (a pass) or tries each upper/lower-case spelling of
+// the name (a sweep).  Where the size of the directory leaves the choice
+// open, a pass is begun and given up for the sweep once it has read as
+// many entries as the sweep would cost.
+enum class LookupWay { SWEEP, PASS, PASS_THEN_SWEEP };
+
+// The way for a sweep that costs `sweep` (entries read by a pass that cost
+// the same; ~0UL: no sweep) in a directory of `size` bytes, of which a pass
+// of this run has read `seen_entries` entries (all of them when
+// `seen_all`).  A sweep is chosen only when it costs no more than the least
+// a pass can cost: the entries seen and the directory's blocks, read
+// empty, since a directory keeps its size when its entries are deleted.
+// A pass is begun for the sweep when the size says at least twice as many
+// entries as the sweep costs.
+LookupWay lookup_way(unsigned long sweep, off_t size, unsigned long seen_entries, bool seen_all);
+
+// The cost of a sweep over the spellings of a name of that many letters,
+// in the same unit; ~0UL when there are too many to try.
+unsigned long sweep_cost(int letters);
+
+// From the program's start-up on (`on`), the backend remembers the last
+// few case-blind lookups, found and not found, and the entries its passes
+// counted, and does not look up again what it remembers.  Unit tests of
+// single lookups keep it off, the default.  Either way, what was
+// remembered is forgotten.
+void remember_lookups(bool on);
+
+// The run created or deleted the entry at `host_path`: the lookups of its
+// name (case-blind) are forgotten.
+void forget_name_of(const char* host_path);
+
+// Anything may have changed (a child process ran): everything is forgotten.
+void forget_lookups();
 
 }  // namespace dos
 

@@ -94,7 +94,7 @@ int lock_fd = -1;
 int create_file(const char* path, FileIdentity* identity) {
     Resolved r;
     if (!resolve(path, Resolve::CREATE, r)) return -1;
-    char* slash = strrchr(r.path.text, '/');
+    const char* slash = strrchr(r.path.text, '/');
     const char* name = slash == nullptr ? r.path.text : slash + 1;
     if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return -1;
     // The file's directory: the current one, or the directory part, opened
@@ -121,7 +121,9 @@ int create_file(const char* path, FileIdentity* identity) {
         fd = -1;
     }
     restore_mask(saved);
-    if (fd >= 0) *identity = FileIdentity{st.st_dev, st.st_ino};
+    if (fd < 0) return -1;
+    *identity = FileIdentity{st.st_dev, st.st_ino};
+    forget_name_of(r.path.text);
     return fd;
 }
 
@@ -133,8 +135,8 @@ void delete_created_file(const char* path, const FileIdentity& identity) {
     Resolved r;
     struct stat st;
     if (resolve(path, Resolve::EXISTING, r) && lstat(r.path.text, &st) == 0 && st.st_dev == identity.device &&
-        st.st_ino == identity.inode) {
-        (void)unlink(r.path.text);
+        st.st_ino == identity.inode && unlink(r.path.text) == 0) {
+        forget_name_of(r.path.text);
     }
     release_guard();
 }

@@ -33,6 +33,19 @@ bool is_directory_entry(DIR* d, const dirent* e) {
     return fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
+// Whether the open directory is the host's root, the root directory of
+// the DOS drive: there DOS lists no "." and ".." entries.
+bool is_root_directory(DIR* d) {
+    struct stat dir;
+    struct stat root;
+    return fstat(dirfd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
+           dir.st_ino == root.st_ino;
+}
+
+bool is_dot_entry(const char* name) {
+    return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
+}
+
 // Where the last component of a search spec begins.
 const char* file_part(const char* spec) {
     const char* start = spec;
@@ -144,6 +157,8 @@ void start_up() {
     // system would then reap the librarian itself and the wait for its
     // status would find no child.
     (void)signal(SIGCHLD, SIG_DFL);
+    // Within the run, a case-blind lookup is made once.
+    remember_lookups(true);
 }
 
 void exit_process(int status) {
@@ -192,6 +207,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->pattern = prepare_pattern(pattern);
     record->mask = mask;
     record->unreadable = false;
+    record->root = false;
     record->name = "";
     const size_t dir_count = static_cast<size_t>(pattern - spec);
     const char* host_dir = ".";
@@ -208,6 +224,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         return false;
     }
     record->directory = d;
+    record->root = is_root_directory(d);
     return find_next(record);
 }
 
@@ -218,7 +235,8 @@ bool find_next(FindRecord* record) {
         errno = 0;
         const dirent* e = readdir(d);
         if (e == nullptr) break;
-        if (!pattern_matches(record->pattern, e->d_name)) continue;
+        if (record->root && is_dot_entry(e->d_name)) continue;
+        if (!pattern_matches(record->pattern, e->d_name, strlen(e->d_name))) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
         record->name = e->d_name;
         return true;
@@ -255,6 +273,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     const StartResult result =
         librarian_attributes(attr) ? spawn_and_wait(r.path.text, argv, attr, status) : StartResult::REFUSED;
     (void)posix_spawnattr_destroy(&attr);
+    forget_lookups();  // the librarian may have changed any directory
     return result;
 }
 

@@ -10,12 +10,12 @@
 
 namespace dos_tier {
 
-// 28 specs "a", which match the file A; with the four arguments before
-// them, 32 arguments.
-#define TXT_28_SPECS " a a a a a a a a a a a a a a a a a a a a a a a a a a a a"
-#define TXT_28_ENTRIES                                                                     \
-    "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n" \
-    "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n"
+// Ten specs "a", which match the file A, and the entries they give.
+#define TXT_10_SPECS " a a a a a a a a a a"
+#define TXT_10_ENTRIES "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n"
+
+// The volume label that the tier gives drive C:.
+#define TXT_VOLUME_LABEL "DOS-TIER"
 
 // The stand-in action "rN" ends with exit code N and stays resident, so
 // such a case comes last: the memory it keeps stays taken.
@@ -40,13 +40,29 @@ inline const e2e::Case DOS_CASES[] = {
     {.name = "EQQUOTE", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .command_line = "\"=q\" zt c n",
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "=Q.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\n=Q.LST;\n"},
-    // At most 32 arguments: 32 are accepted, 33 end the start-up with its
-    // own message (on standard error) and status 1.
-    {.name = "ARGS32", .files = "A ZLIB.EXE=0", .command_line = "q zt c n" TXT_28_SPECS,
+    // Every argument that a 127-byte tail holds reaches the program: 63
+    // in the longest working command, its tail as the shell makes it (a
+    // blank, then the line), every spec giving its entry; 64, the most
+    // (one-letter arguments alone), as another program may pass them,
+    // reach the option check.
+    {.name = "ARGS63", .files = "A ZLIB.EXE=0",
+     .command_line = " q zt c n" TXT_10_SPECS TXT_10_SPECS TXT_10_SPECS TXT_10_SPECS TXT_10_SPECS
+                     " a a a a a a a a a",
+     .whole_tail = true,
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
-     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n" TXT_28_ENTRIES "\nQ.LST;\n", .ordered = true},
-    {.name = "ARGS33", .files = "A ZLIB.EXE=0", .command_line = "q zt c n" TXT_28_SPECS " a",
-     .status = 1, .err = TXT_NO_BANNER "Too many arguments\n"},
+     .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B/C\n" TXT_10_ENTRIES TXT_10_ENTRIES TXT_10_ENTRIES TXT_10_ENTRIES TXT_10_ENTRIES
+            "+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n+A &\n\nQ.LST;\n",
+     .ordered = true},
+    {.name = "ARGS64", .files = "A ZLIB.EXE=0",
+     .command_line = "q z c n" TXT_10_SPECS TXT_10_SPECS TXT_10_SPECS TXT_10_SPECS TXT_10_SPECS TXT_10_SPECS,
+     .whole_tail = true,
+     .status = 253, .out = TXT_ERROR "Argument \"Z\" should be either \"ZT\" or \"MS\"\n" TXT_HINT},
+    // A volume label is no file: a search of the root directory with the
+    // all-entries mask passes over it.
+    {.name = "LABEL", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "n", "\\" TXT_VOLUME_LABEL, "*.obj"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // Only ';' ends an element of LIB or PATH on DOS: this LIB is one
     // element, which names no directory.
     {.name = "DOSCOLON", .files = "ZLIB.EXE=0 L2/QVM.LIB", .lib = "%ROOT%\\L1:%ROOT%\\L2",

@@ -6,7 +6,9 @@
 // redirected to C:\R\<CASE>.OUT and the exit status written by an
 // IF ERRORLEVEL ladder (C:\RC.BAT) to C:\R\<CASE>.RC.  The DOS shell
 // cannot redirect standard error, so OBLIST.COM is started through
-// ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR.
+// ERRCAP.COM (tests/dos/errcap.cc), which sends it to C:\R\<CASE>.ERR; a
+// case's whole tail (longer than a batch line holds) goes to ERRCAP in
+// C:\R\<CASE>.TL.  Drive C: bears the volume label TXT_VOLUME_LABEL.
 #include <gtest/gtest.h>
 #include <stdlib.h>
 #include <sys/stat.h>
@@ -161,7 +163,8 @@ std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
                         "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=max\n"
                         "[mixer]\nnosound=true\n[autoexec]\nmount c \"" +
                             scratch +
-                            "/C\"\nc:\n"
+                            "/C\" -label " TXT_VOLUME_LABEL
+                            "\nc:\n"
                             "call RUN.BAT\nexit\n");
     std::map<std::string, std::string> env;
     for (char** e = environ; *e != nullptr; ++e) {
@@ -187,6 +190,44 @@ std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
         return "DOSBox ended before the batch file did; see " + log;
     }
     return "";
+}
+
+// The batch-file recipe, examples/dos/BUILDLIB.BAT, run as BUILDLIB S M C
+// L in the same DOSBox start: each model's objects in its own folder, the
+// stand-in librarian as ZLIB.EXE along PATH.  In RECIPEF the response file
+// cannot be made for model M (a folder holds its name), so the batch file
+// stops there, leaving OBLIST's 250 as the ERRORLEVEL.
+struct Recipe {
+    const char* name;
+    const char* blocked;  // the model whose response file cannot be made, or nullptr
+    int status;           // the ERRORLEVEL after the batch file
+};
+const Recipe RECIPES[] = {{"RECIPE", nullptr, 2}, {"RECIPEF", "M", 250}};
+const char* const MODELS[] = {"S", "M", "C", "L"};
+const char* const MODULES[] = {"ADD.OBJ", "MUL.OBJ", "NEG.OBJ"};
+
+// Lays out the recipe's folder and returns the lines that run it.
+std::string lay_out_recipe(const std::string& c, const Recipe& r) {
+    const std::string dir = c + "/" + r.name;
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/BIN").c_str(), 0755);
+    make_dos_librarian(STANDIN_COM, dir + "/BIN/ZLIB.EXE", "0");
+    std::string bat;
+    for (char ch : support::read_file(RECIPE_BAT)) {
+        if (ch == '\n' && (bat.empty() || bat.back() != '\r')) bat += '\r';
+        bat += ch;
+    }
+    support::write_file(dir + "/BUILDLIB.BAT", bat);
+    for (const char* model : MODELS) {
+        const std::string objects = dir + "/" + model;
+        mkdir(objects.c_str(), 0755);
+        for (const char* module : MODULES) support::write_file(objects + "/" + module, module);
+        if (r.blocked != nullptr && std::string(r.blocked) == model)
+            mkdir((objects + "/$_ZT_$.RSP").c_str(), 0755);
+    }
+    const std::string root = std::string("C:\\") + r.name;
+    return "CD " + root + "\r\nSET PATH=C:\\;" + root + "\\BIN\r\nSET LIB=\r\nCALL BUILDLIB.BAT S M C L\r\n" +
+           "CALL C:\\RC.BAT " + r.name + "\r\n";
 }
 
 // Lays out every case under one scratch folder and runs them in DOSBox.
@@ -221,12 +262,19 @@ DosBoxRun prepare_and_run() {
         bat += "C:\\ERRCAP.COM ";
         bat += results;
         bat += ".ERR C:\\OBLIST.COM ";
-        bat += batch_text(command_line(s));
+        if (s.whole_tail) {
+            // The tail as a file, passed whole by ERRCAP.
+            support::write_file(c + "/R/" + s.name + ".TL", s.command_line);
+            bat += "@" + results + ".TL";
+        } else {
+            bat += batch_text(command_line(s));
+        }
         bat += " >";
         bat += results;
         bat += ".OUT\r\n";
         bat += std::string("CALL C:\\RC.BAT ") + s.name + "\r\n";
     }
+    for (const Recipe& r : RECIPES) bat += lay_out_recipe(c, r);
     bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
     support::write_file(c + "/RUN.BAT", bat);
     run.problem = run_dosbox(dosbox, run.scratch);
@@ -374,8 +422,40 @@ TEST(DosCaseTables, NamesAreDosDirectoriesOfTheirOwn) {
         names.push_back(upper(name));
     }
     names.push_back("R");  // the results folder
+    for (const Recipe& r : RECIPES) names.push_back(r.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
+
+// Each model up to a failure ran the librarian in its own folder, on a
+// response file that names the objects bare and the library one folder up;
+// none after it ran.
+TEST(DosRecipe, BuildsEachModelWhereItsObjectsAre) {
+    const DosBoxRun& run = dosbox_run();
+    ASSERT_EQ("", run.problem);
+    for (const Recipe& r : RECIPES) {
+        SCOPED_TRACE(r.name);
+        const std::string results = run.scratch + "/C/R/" + r.name + ".RC";
+        ASSERT_TRUE(support::exists(results)) << "the batch file did not return";
+        EXPECT_EQ(r.status, std::strtol(support::read_file(results).c_str(), nullptr, 10));
+        bool ran = true;
+        for (const char* model : MODELS) {
+            SCOPED_TRACE(model);
+            const std::string dir = run.scratch + "/C/" + r.name + "/" + model;
+            if (r.blocked != nullptr && std::string(r.blocked) == model) ran = false;
+            if (!ran) {
+                EXPECT_FALSE(support::exists(entry_path(dir, "TAIL.BIN"))) << "a librarian ran";
+                continue;
+            }
+            EXPECT_EQ(std::string("\x0C@ $_ZT_$.RSP\r"), support::read_file(entry_path(dir, "TAIL.BIN")));
+            const std::string library = std::string("..\\CALC") + model;
+            EXPECT_EQ(
+                support::sort_entries(support::crlf(
+                    library + ".LIB/B/C\n+ADD.OBJ &\n+MUL.OBJ &\n+NEG.OBJ &\n\n" + library + ".LST;\n")),
+                support::sort_entries(support::read_file(entry_path(dir, "SEEN.RSP"))));
+            EXPECT_FALSE(support::exists(entry_path(dir, "$_ZT_$.RSP"))) << "the response file was kept";
+        }
+    }
 }
 
 TEST(DosProgram, FitsTheSizeGoal) {

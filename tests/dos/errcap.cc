@@ -2,11 +2,14 @@
 // standard error going to a file, which the DOS shell cannot arrange.
 //
 //   ERRCAP FILE PROGRAM [ARGUMENTS]
+//   ERRCAP FILE PROGRAM @TAILFILE
 //
 // creates FILE, makes handle 2 a duplicate of it (46h), and runs PROGRAM by
 // load and execute with the command tail " ARGUMENTS" (as the shell would
-// pass it); standard output and the environment are passed on.  Ends with
-// the program's exit code, or 255 when it could not be started.
+// pass it), or with the bytes of TAILFILE (at most 127) as the whole tail,
+// which may be longer than a typed line; standard output and the
+// environment are passed on.  Ends with the program's exit code, or 255
+// when it could not be started.
 #include "dos/msdos/int21.h"
 
 OBLIST_MSDOS_START(errcap_main);
@@ -20,6 +23,7 @@ using msdos::Registers;
 
 char file[80];
 char program[80];
+char tail_file[80];
 struct {
     unsigned char length;
     char text[128];
@@ -60,7 +64,20 @@ extern "C" [[noreturn]] void errcap_main() {
     unsigned short i = word(0, length, file);
     i = word(i, length, program);
     unsigned short n = 0;
-    while (i < length && at(i) != '\r') tail.text[n++] = at(i++);  // " ARGUMENTS"
+    unsigned short next = i;
+    while (next < length && at(next) == ' ') ++next;
+    if (next < length && at(next) == '@') {
+        word(static_cast<unsigned short>(next + 1), length, tail_file);
+        Registers open{0x3D00, 0, 0, offset_of(tail_file), 0, 0};
+        if (int21(open)) end(255);
+        Registers read{0x3F00, open.ax, 127, offset_of(tail.text), 0, 0};
+        if (int21(read)) end(255);
+        n = read.ax;
+        Registers close{0x3E00, open.ax, 0, 0, 0, 0};
+        int21(close);
+    } else {
+        while (i < length && at(i) != '\r') tail.text[n++] = at(i++);  // " ARGUMENTS"
+    }
     tail.length = static_cast<unsigned char>(n);
     tail.text[n] = '\r';
 

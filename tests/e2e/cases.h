@@ -13,19 +13,24 @@
 
 namespace e2e {
 
-enum Tiers : unsigned { POSIX = 1, DOS = 2, BOTH = POSIX | DOS };
+// The tiers: the POSIX program, OBLIST.COM in DOSBox, oblist.exe under Wine.
+enum Tiers : unsigned { POSIX = 1, DOS = 2, WINDOWS = 4, BOTH = POSIX | DOS, ALL = POSIX | DOS | WINDOWS };
 
 // A row names what it checks; every field it leaves out keeps the default
 // written here.
 struct Case {
     const char* name = "";       // at most 8 characters: also the case's directory
-    unsigned tiers = BOTH;       // where the case holds
+    unsigned tiers = ALL;        // where the case holds
     const char* files = "";      // the fixture (see parse_fixture)
     const char* path = nullptr;  // PATH; nullptr: unset
     const char* lib = nullptr;   // LIB; nullptr: unset
     const char* args[10] = {};   // arguments after the program's name
     // DOS_CASES only: the command tail as typed, instead of the arguments.
     const char* command_line = nullptr;
+    // DOS_CASES only: command_line is the whole tail, passed as it is, as
+    // a program's load and execute may pass it (up to 127 bytes, more than
+    // a typed line holds; no blank is put before it).
+    bool whole_tail = false;
     int status = 0;                  // exit status
     const char* out = "";            // standard output
     const char* err = nullptr;       // standard error after the banner; nullptr: nothing
@@ -91,7 +96,7 @@ inline const Case CASES[] = {
     {.name = "NOPATH", .files = "BIN/ZLIB.EXE=0 LIB.EXE=0", .args = {"qvm", "zt", "c", "n"},
      .status = 0, .out = TXT_WARN_FALLBACK TXT_WARN_LIB TXT_WRITTEN_MS,
      .rsp_name = "$_MS_$.RSP", .rsp = "QVM.LIB /NOI\nY\n\nQVM.LST;\n"},
-    {.name = "ROLIBR", .tiers = POSIX, .files = "ZLIB.EXE=0+ro", .args = {"qvm", "zt", "c", "n"},
+    {.name = "ROLIBR", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0+ro", .args = {"qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n\nQVM.LST;\n"},
 
@@ -158,10 +163,10 @@ inline const Case CASES[] = {
      .args = {"qvm", "ms", "c", "n"},
      .status = 0, .out = TXT_WRITTEN_MS,
      .rsp_name = "$_MS_$.RSP", .rsp = "%ROOT%\\L2\\QVM.LIB /NOI\n\nQVM.LST;\n"},
-    {.name = "ROLIB", .tiers = POSIX, .files = "ZLIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "zt", "c", "n"},
+    {.name = "ROLIB", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n"},
-    {.name = "ROLIBMS", .tiers = POSIX, .files = "LIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "ms", "c", "n"},
+    {.name = "ROLIBMS", .tiers = POSIX | WINDOWS, .files = "LIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "ms", "c", "n"},
      .status = 0, .out = TXT_WRITTEN_MS,
      .rsp_name = "$_MS_$.RSP", .rsp = "QVM.LIB /NOI\nY\n+A.OBJ &\n\nQVM.LST;\n"},
     {.name = "DIRLIB", .files = "ZLIB.EXE=0 QVM.LIB/", .args = {"qvm", "zt", "c", "n"},
@@ -181,7 +186,7 @@ inline const Case CASES[] = {
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+C.OBJ &\n+A.OBJ &\n+A.OBJ &\n+C.OBJ &\n\nQ.LST;\n",
      .ordered = true},
-    {.name = "SLASHES", .tiers = POSIX, .files = "ZLIB.EXE=0 SUB/C.OBJ",
+    {.name = "SLASHES", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 SUB/C.OBJ",
      .args = {"q", "zt", "c", "n", "sub/*.obj"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+C.OBJ &\n\nQ.LST;\n"},
@@ -200,11 +205,63 @@ inline const Case CASES[] = {
     {.name = "OLDRSP", .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP", .args = {"q", "zt", "c", "n"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
-    {.name = "RORSP", .tiers = POSIX, .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP+ro", .args = {"q", "zt", "c", "y"},
+    {.name = "RORSP", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP+ro", .args = {"q", "zt", "c", "y"},
      .status = 250, .out = TXT_WARN_LIB, .err = "$_ZT_$.RSP: can't open\n\a",
      .rsp_name = "$_ZT_$.RSP", .rsp = ""},
     {.name = "DIRRSP", .files = "LIB.EXE=0 A.OBJ $_MS_$.RSP/", .args = {"q", "ms", "c", "y"},
      .status = 250, .out = TXT_WARN_LIB, .err = "$_MS_$.RSP: can't open\n\a"},
+
+    // DOS names, as the DOS kernel reads them: each field cut to 8.3,
+    // a trailing dot dropped, ".." resolved by text (also after a missing
+    // directory), a pattern of several dots malformed.
+    {.name = "CUTEXT", .files = "ZLIB.EXE=0 X.OBJ A.OBJ", .args = {"q", "zt", "c", "n", "X.OBJXYZ"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+X.OBJ &\n\nQ.LST;\n"},
+    {.name = "CUTBASE", .files = "ZLIB.EXE=0 LONGNAME.OBJ LONGNAMX.OBJ",
+     .args = {"q", "zt", "c", "n", "LONGNAMEXYZ.OBJ"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+LONGNAME.OBJ &\n\nQ.LST;\n"},
+    // Windows keeps long names: a longer directory name is no 8.3 cut of
+    // a shorter one there, so these three hold on DOS and POSIX only.
+    {.name = "CUTDIR", .tiers = BOTH, .files = "ZLIB.EXE=0 A.OBJ LONGDIRN/C.OBJ", .args = {"q", "zt", "c", "n", "longdirname\\*.obj"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+C.OBJ &\n\nQ.LST;\n"},
+    {.name = "CUTLIB", .tiers = BOTH, .files = "ZLIB.EXE=0 A.OBJ B.OBJ LONGDIRN/QVM.LIB", .args = {"longdirname\\qvm", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "LONGDIRNAME\\QVM.LIB/B\n-+A.OBJ &\n-+B.OBJ &\n\nLONGDIRNAME\\QVM.LST;\n"},
+    {.name = "CUTPATH", .tiers = BOTH, .files = "A.OBJ LONGBINN/ZLIB.EXE=0", .path = "%ROOT%\\LONGBINNAME",
+     .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
+    {.name = "PATHDOT", .files = "A.OBJ BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN.", .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
+    {.name = "DIRDOT", .files = "ZLIB.EXE=0 A.OBJ SUB/C.OBJ LIBS/QVM.LIB", .args = {"libs.\\qvm", "zt", "c", "n", "sub.\\*.obj"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "LIBS.\\QVM.LIB/B\n-+C.OBJ &\n\nLIBS.\\QVM.LST;\n"},
+    // A name of several dots is no DOS name, also before a "..".  It is a
+    // Windows name: not on Windows.
+    {.name = "DOTSDIR", .tiers = BOTH, .files = "LIB.EXE=0 A.OBJ BIN/ZLIB.EXE=0 SUB/C.OBJ LIBS/QVM.LIB", .path = "%ROOT%\\BIN..",
+     .args = {"libs..\\qvm", "zt", "c", "y", "sub..\\*.obj", "a.b.c\\..\\*.obj"},
+     .status = 0, .out = TXT_WARN_FALLBACK TXT_WARN_LIB TXT_WRITTEN_MS TXT_FREE_FOR("LIB.EXE"),
+     .rsp_name = "$_MS_$.RSP", .rsp = "LIBS..\\QVM.LIB /NOI\nY\n\nLIBS..\\QVM.LST;\n", .kept = false,
+     .tail = "@ $_MS_$.RSP"},
+    {.name = "DOTDOT", .files = "A.OBJ QVM.LIB BIN/ZLIB.EXE=0", .path = "%ROOT%\\NOSUCH\\..\\BIN",
+     .args = {"nosuch\\..\\qvm", "zt", "c", "y", "nosuch\\..\\*.obj"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+     .rsp_name = "$_ZT_$.RSP", .rsp = "NOSUCH\\..\\QVM.LIB/B\n-+A.OBJ &\n\nNOSUCH\\..\\QVM.LST;\n", .kept = false,
+     .tail = "@ $_ZT_$.RSP"},
+    {.name = "MANYDOTS", .files = "ZLIB.EXE=0 A.OBJ NOEXT SUB/", .args = {"q", "zt", "c", "n", "*.*.*", "*.OBJ.", "NOEXT.."},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n\nQ.LST;\n"},
+    // The host's own names of several dots, which only such patterns find.
+    {.name = "HOSTDOTS", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 A.OBJ my.lib.obj", .args = {"q", "zt", "c", "n", "*.LIB.OBJ", "*.*.*"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+my.lib.obj &\n+my.lib.obj &\n\nQ.LST;\n"},
+    // The root directory has no "." and ".." entries (DOSBox lists them).
+    {.name = "ROOTDOTS", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0", .args = {"q", "zt", "c", "n", "\\.", "\\..", "C:\\..\\.."},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n\nQ.LST;\n"},
 
     // The librarian run.
     {.name = "RUNZLIB", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", "y"},
@@ -234,6 +291,8 @@ inline const Case CASES[] = {
     {.name = "EMPTYRUN", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .args = {"qvmzt~", "zt", "c", ""},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = TXT_ZT_NEW_AB},
+    // Signals and the execute bit are POSIX's own (Windows' exit codes
+    // have rows of their own in tests/windows/windows_cases.h).
     {.name = "SIGNAL", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=s9", .args = {"q", "zt", "c", "y"},
      .status = 251,
      .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of 265\n",
@@ -244,24 +303,25 @@ inline const Case CASES[] = {
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // Not a valid program: the start fails at once, the copy along PATH
     // is not tried.
-    {.name = "JUNK", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
+    {.name = "JUNK", .tiers = POSIX | WINDOWS, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
      .args = {"q", "zt", "c", "y"},
      .status = 251,
      .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
-    {.name = "SELFDEL", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=d0", .args = {"q", "zt", "c", "y"},
+    {.name = "SELFDEL", .tiers = POSIX | WINDOWS, .files = "A.OBJ ZLIB.EXE=d0", .args = {"q", "zt", "c", "y"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
 
     // DOS names on a POSIX file system.
-    {.name = "BLIND", .tiers = POSIX, .files = "a.obj B.Obj zlib.exe=0 qvm.lib $_zt_$.rsp",
+    {.name = "BLIND", .tiers = POSIX | WINDOWS, .files = "a.obj B.Obj zlib.exe=0 qvm.lib $_zt_$.rsp",
      .args = {"qvm", "zt", "c", "y"},
      .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
      .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP"},
-    {.name = "BLINDLST", .tiers = POSIX, .files = "a.obj B.Obj zlib.exe=0 qvm.lib",
+    {.name = "BLINDLST", .tiers = POSIX | WINDOWS, .files = "a.obj B.Obj zlib.exe=0 qvm.lib",
      .args = {"qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B\n-+B.Obj &\n-+a.obj &\n\nQVM.LST;\n"},
+    // On Windows, as on DOS, a colon belongs to a drive and ends no element.
     {.name = "COLON", .tiers = POSIX, .files = "A.OBJ B2/ZLIB.EXE=0 L/QVM.LIB", .path = "%ROOT%/B1:%ROOT%/B2",
      .lib = "C:\\NOWHERE:%ROOT%/L", .args = {"qvm", "zt", "c", "y"},
      .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),

@@ -85,19 +85,24 @@ check_completion_found() {
     [ "$found" = "complete -F _oblist oblist" ] || fail "bash-completion does not find it: $found"
 }
 
-# The program links libc alone; a release build is hardened.
+# The program links libc alone (a sanitizer build also needs the
+# sanitizers' libraries); a release build without sanitizers is hardened.
 check_binary() {
-    local program=$1 needed
-    needed=$(readelf -d "$program" | sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' | tr '\n' ' ')
+    local program=$1 dynamic segments symbols needed
+    # Each listing is read whole before it is searched: grep -q stops at
+    # the first match, and under pipefail readelf's broken pipe would fail
+    # the check.
+    dynamic=$(readelf -d "$program")
+    segments=$(readelf -lW "$program")
+    symbols=$(readelf -sW --dyn-syms "$program")
+    cached() { sed -n "s/^$1:[A-Z]*=//p" "$build/CMakeCache.txt"; }
+    [ "$(cached OBLIST_SANITIZE)" = ON ] && return
+    needed=$(sed -n 's/.*(NEEDED).*\[\(.*\)\]/\1/p' <<<"$dynamic" | tr '\n' ' ')
     [ "$needed" = "libc.so.6 " ] || fail "$program needs $needed (only libc.so.6 expected)"
-    case $(sed -n 's/^CMAKE_BUILD_TYPE:[A-Z]*=//p' "$build/CMakeCache.txt") in
+    case $(cached CMAKE_BUILD_TYPE) in
     Release | RelWithDebInfo | MinSizeRel)
-        readelf -d "$program" | grep -q 'BIND_NOW' || fail "$program is not linked with -z now"
-        readelf -lW "$program" | grep -q 'GNU_RELRO' || fail "$program has no RELRO segment"
-        # Read whole before the test: grep -q stops at the first match, and
-        # under pipefail readelf's broken pipe would fail the check.
-        local symbols
-        symbols=$(readelf -sW --dyn-syms "$program")
+        grep -q 'BIND_NOW' <<<"$dynamic" || fail "$program is not linked with -z now"
+        grep -q 'GNU_RELRO' <<<"$segments" || fail "$program has no RELRO segment"
         grep -q '__stack_chk_fail' <<<"$symbols" || fail "$program has no stack protector"
         ;;
     esac

@@ -36,6 +36,10 @@ std::vector<Entry> parse_fixture(const std::string& files) {
             e.directory = true;
             word.pop_back();
         }
+        for (std::string::size_type at = word.find("%20"); at != std::string::npos;
+             at = word.find("%20", at + 1)) {
+            word.replace(at, 3, " ");
+        }
         e.name = word;
         entries.push_back(e);
     }

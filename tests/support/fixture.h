@@ -14,7 +14,8 @@ namespace support {
 // "NAME+ro" a read-only file; "NAME=ACTION" a stand-in librarian, where the
 // action is a number (exit code), "sN" (killed by signal N), "dN" (deletes
 // the response file, exits N), "sleepN", "noexec" (not executable) or
-// "junk" (executable, but not a program).
+// "junk" (executable, but not a program).  "%20" in a name stands for a
+// blank.
 struct Entry {
     std::string name;  // relative path, '/' separators
     bool directory = false;

@@ -130,7 +130,23 @@ const Case CASES[] = {
     {"c_terminal", {{"LANG", "C"}}, Stream::PIPE, Stream::TERMINAL, false},
     {"lc_all_c", {{"LANG", "C.UTF-8"}, {"LC_ALL", "POSIX"}}, Stream::PIPE, Stream::TERMINAL, false},
     {"no_locale", {}, Stream::TERMINAL, Stream::TERMINAL, false},
-    {"unknown_locale", {{"LANG", "xx_YY.UTF-8"}}, Stream::PIPE, Stream::TERMINAL, false},
+    // A locale that is not installed: the first of LC_ALL, LC_CTYPE and LANG
+    // that is set and not empty names the code set.
+    {"unknown_utf8", {{"LANG", "xx_YY.UTF-8"}}, Stream::PIPE, Stream::TERMINAL, true},
+    {"unknown_utf8_modifier", {{"LANG", "xx_YY.utf8@euro"}}, Stream::PIPE, Stream::TERMINAL, true},
+    {"unknown_code_set_alone", {{"LC_CTYPE", "UTF-8"}}, Stream::PIPE, Stream::TERMINAL, true},
+    {"unknown_empty_lc_all",
+     {{"LC_ALL", ""}, {"LC_CTYPE", "xx_YY.UTF-8"}, {"LANG", "C"}},
+     Stream::PIPE,
+     Stream::TERMINAL,
+     true},
+    {"unknown_latin1", {{"LANG", "xx_YY.ISO-8859-1"}}, Stream::PIPE, Stream::TERMINAL, false},
+    {"unknown_lc_all_wins",
+     {{"LC_ALL", "xx_YY.ISO-8859-1"}, {"LANG", "C.UTF-8"}},
+     Stream::PIPE,
+     Stream::TERMINAL,
+     false},
+    {"unknown_no_code_set", {{"LANG", "xx_YY"}}, Stream::PIPE, Stream::TERMINAL, false},
     {"utf8_redirected", {{"LANG", "C.UTF-8"}}, Stream::PIPE, Stream::PIPE, false},
     // Decided for each stream by itself: standard output being a terminal
     // does not make standard error one.

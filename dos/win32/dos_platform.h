@@ -1,0 +1,43 @@
+// Capacities and the search record of the Win32 backend.  This header is
+// seen by the whole program, so it names no Windows header: the backend
+// checks its figures against the system's own (services.cc).
+#ifndef OBLIST_DOS_WIN32_DOS_PLATFORM_H
+#define OBLIST_DOS_WIN32_DOS_PLATFORM_H
+
+namespace dos {
+
+// Characters of a path the ANSI file functions take (MAX_PATH), the
+// terminator included.
+constexpr unsigned long WIN32_PATH_MAX = 260;
+
+// Longest path text the program builds: MAX_PATH less the terminator.
+constexpr unsigned long PATH_CAPACITY = WIN32_PATH_MAX - 1;
+
+// Characters of a PATH element that the librarian search uses: the whole
+// element (a path that does not then fit is skipped).
+constexpr unsigned long RUN_ELEMENT_CUT = PATH_CAPACITY;
+
+// In PATH and LIB only ';' ends an element: a colon belongs to a drive.
+constexpr bool COLON_ENDS_LIST_ELEMENT = false;
+
+// Room for the text of the free-memory figure: any 64-bit count.
+constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
+
+// Bytes gathered before a write to the response file.
+constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
+
+struct FindRecord {
+    void* search;         // the system's search handle; nullptr when none is open
+    const char* pattern;  // the last component of the spec
+    unsigned char mask;
+    bool unreadable;            // the search ended because the directory could not be read
+    char name[WIN32_PATH_MAX];  // the entry's name as stored
+};
+
+// The backend keeps what tells the response file from any other itself
+// (services.cc): a run creates one.
+struct FileIdentity {};
+
+}  // namespace dos
+
+#endif

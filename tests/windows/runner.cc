@@ -1,0 +1,154 @@
+// The runner of the windows tier: a Win32 program that runs every case of
+// a plan in one Wine start, each with exactly the environment the case
+// names (Wine would otherwise build PATH from its own registry), its
+// standard output and standard error going to files (Wine's helper
+// processes hold pipes open), and its 32-bit exit code written to a file.
+//
+//   runner.exe PLAN
+//
+// The plan is text, one item to a line:
+//   PROGRAM <path>       the program every case runs
+//   CASE <directory>     a case starts: its current directory
+//   ENV <NAME=value>     an environment entry of the case
+//   ARG <text>           an argument (the rest of the line, possibly empty)
+//   RUN <results>        runs the case: <results>.OUT, .ERR and .RC
+//   SPAWN <results>      starts the case and goes on at once
+//   SLEEP <ms>           waits that long
+//   WAIT                 waits for every case started by SPAWN
+// and "END" after the last case; the runner then writes DONE.TXT beside
+// the plan.
+#include <windows.h>
+
+#include <fstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// One argument as the C runtime's argument splitting reads it back.
+std::string quoted(const std::string& arg) {
+    if (!arg.empty() && arg.find_first_of(" \t\"") == std::string::npos) return arg;
+    std::string out = "\"";
+    std::string::size_type backslashes = 0;
+    for (const char c : arg) {
+        if (c == '\\') {
+            ++backslashes;
+            continue;
+        }
+        out.append(c == '"' ? 2 * backslashes + 1 : backslashes, '\\');
+        backslashes = 0;
+        out += c;
+    }
+    out.append(2 * backslashes, '\\');
+    return out + "\"";
+}
+
+HANDLE output_file(const std::string& path) {
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    return CreateFileA(path.c_str(), GENERIC_WRITE, FILE_SHARE_READ, &inherit, CREATE_ALWAYS,
+                       FILE_ATTRIBUTE_NORMAL, nullptr);
+}
+
+void write_text(const std::string& path, const std::string& text) {
+    std::ofstream out(path, std::ios::binary);
+    out << text;
+}
+
+// A started case: its process and where its exit code goes.
+struct Started {
+    HANDLE process;
+    std::string results;
+};
+
+void finish(const Started& started) {
+    WaitForSingleObject(started.process, INFINITE);
+    DWORD code = 0;
+    GetExitCodeProcess(started.process, &code);
+    CloseHandle(started.process);
+    write_text(started.results + ".RC", std::to_string(code) + "\n");
+}
+
+// Starts one case; false when it could not be started.
+bool start_case(const std::string& program, const std::string& dir, const std::vector<std::string>& env,
+                const std::vector<std::string>& args, const std::string& results, Started& started) {
+    std::string line = quoted(program);
+    for (const std::string& a : args) line += ' ' + quoted(a);
+    std::string block;
+    for (const std::string& e : env) block += e + '\0';
+    block += '\0';
+
+    SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
+    const HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
+                                  OPEN_EXISTING, 0, nullptr);
+    const HANDLE out = output_file(results + ".OUT");
+    const HANDLE err = output_file(results + ".ERR");
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    startup.dwFlags = STARTF_USESTDHANDLES;
+    startup.hStdInput = in;
+    startup.hStdOutput = out;
+    startup.hStdError = err;
+    PROCESS_INFORMATION process{};
+    std::vector<char> command(line.begin(), line.end());
+    command.push_back('\0');
+    const BOOL ok = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, &block[0],
+                                   dir.c_str(), &startup, &process);
+    const DWORD error = GetLastError();
+    CloseHandle(in);
+    CloseHandle(out);
+    CloseHandle(err);
+    if (ok == 0) {
+        write_text(results + ".RC", "start failed " + std::to_string(error) + "\n");
+        return false;
+    }
+    CloseHandle(process.hThread);
+    started = Started{process.hProcess, results};
+    return true;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    if (argc != 2) return 2;
+    const std::string plan = argv[1];
+    std::ifstream in(plan, std::ios::binary);
+    if (!in) return 2;
+    std::string program;
+    std::string dir;
+    std::vector<std::string> env;
+    std::vector<std::string> args;
+    std::vector<Started> running;
+    std::string line;
+    while (std::getline(in, line)) {
+        if (!line.empty() && line.back() == '\r') line.pop_back();
+        const std::string::size_type blank = line.find(' ');
+        const std::string word = line.substr(0, blank);
+        const std::string rest = blank == std::string::npos ? "" : line.substr(blank + 1);
+        if (word == "PROGRAM") {
+            program = rest;
+        } else if (word == "CASE") {
+            dir = rest;
+            env.clear();
+            args.clear();
+        } else if (word == "ENV") {
+            env.push_back(rest);
+        } else if (word == "ARG") {
+            args.push_back(rest);
+        } else if (word == "RUN" || word == "SPAWN") {
+            Started started;
+            if (!start_case(program, dir, env, args, rest, started)) continue;
+            if (word == "RUN") finish(started);
+            else running.push_back(started);
+        } else if (word == "SLEEP") {
+            Sleep(static_cast<DWORD>(std::stoul(rest)));
+        } else if (word == "WAIT") {
+            for (const Started& started : running) finish(started);
+            running.clear();
+        } else if (word == "END") {
+            const std::string::size_type slash = plan.find_last_of("\\/");
+            write_text(plan.substr(0, slash == std::string::npos ? 0 : slash + 1) + "DONE.TXT", "done\n");
+            return 0;
+        }
+    }
+    return 1;
+}

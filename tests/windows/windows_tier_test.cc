@@ -1,0 +1,433 @@
+// The windows tier: the case tables run against oblist.exe under Wine.
+//
+// One Wine start runs every case: a scratch folder is the drive T: of the
+// tier's own Wine prefix, each case gets its fixture in T:\<CASE>, and the
+// runner (tests/windows/runner.cc) starts T:\OBLIST.EXE there with exactly
+// the case's environment, its standard output and standard error going to
+// T:\R\<CASE>.OUT and .ERR and its exit code to T:\R\<CASE>.RC.  Files and
+// not pipes: Wine's helper processes would hold a pipe open.  The
+// wineserver is started before the tier and ended after it (the
+// windows.wineserver tests), so that a start costs little.
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cctype>
+#include <cmath>
+#include <cstdio>
+#include <iterator>
+#include <map>
+#include <string>
+#include <vector>
+
+#include "tests/e2e/cases.h"
+#include "tests/support/ci.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/texts.h"
+#include "tests/windows/windows_cases.h"
+
+namespace windows_tier {
+namespace {
+
+using e2e::Case;
+
+constexpr int SKIP = 77;  // the CTest skip status
+constexpr int WINE_TIMEOUT_SECONDS = 300;
+
+std::string upper(std::string s) {
+    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+    return s;
+}
+
+std::string find_program(const char* name) {
+    const char* path = getenv("PATH");
+    const std::string list = path != nullptr ? path : "/usr/bin:/bin";
+    std::string::size_type start = 0;
+    while (start <= list.size()) {
+        std::string::size_type end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string candidate = list.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
+std::string wine_program() {
+    const char* forced = getenv("OBLIST_WINE");
+    if (forced != nullptr && *forced != '\0') return forced;
+    return find_program("wine");
+}
+
+std::vector<WindowsCase> shared_cases() {
+    std::vector<WindowsCase> out;
+    for (const Case& c : e2e::CASES) {
+        if ((c.tiers & e2e::WINDOWS) != 0) out.push_back({.c = c});
+    }
+    return out;
+}
+
+std::vector<WindowsCase> windows_only_cases() {
+    return std::vector<WindowsCase>(std::begin(WINDOWS_CASES), std::end(WINDOWS_CASES));
+}
+
+std::vector<WindowsCase> all_cases() {
+    std::vector<WindowsCase> all = shared_cases();
+    for (const WindowsCase& c : WINDOWS_CASES) all.push_back(c);
+    return all;
+}
+
+std::string win_root(const Case& c) {
+    return std::string("T:\\") + c.name;
+}
+
+// A librarian for the case: a copy of the Windows stand-in with its
+// configuration ("rN": it replaces the response file by a new one, then
+// exits N), a file that is not a program, or a 16-bit DOS program.
+void make_win_librarian(const std::string& path, const std::string& action) {
+    if (action == "junk") {
+        support::write_file(path, "\x01\x02 not a program\r\n");
+        return;
+    }
+    if (action == "dos16") {
+        // An "MZ" image with no Windows header: a DOS program.
+        std::string image(64, '\0');
+        const unsigned char header[] = {'M', 'Z', 0x40, 0, 1, 0, 0, 0, 2, 0, 0, 0, 0xFF, 0xFF, 0, 0, 0, 1};
+        std::copy(std::begin(header), std::end(header), image.begin());
+        image[32] = '\xCD';  // int 20h
+        image[33] = '\x20';
+        support::write_file(path, image);
+        return;
+    }
+    std::string config;
+    if (action.compare(0, 5, "sleep") == 0) config = "sleep " + action.substr(5);
+    else if (action[0] == 'd') config = "delete " + action.substr(1);
+    else if (action[0] == 'r') config = "replace " + action.substr(1);
+    else config = "exit " + action;
+    support::write_file(path, support::read_file(STANDIN_EXE) + "\nSTANDIN " + config + "\n");
+}
+
+// What the file outside a case's folder holds, before and after the run.
+constexpr const char* OUTSIDE_TEXT = "not to be written\r\n";
+
+std::string outside_file(const std::string& scratch, const Case& c) {
+    return scratch + "/T/R/" + c.name + ".OUTSIDE";
+}
+
+// The outcome of the one Wine start.
+struct WineRun {
+    std::string scratch;  // T: is its folder T
+    std::string problem;  // why nothing can be checked, or empty
+};
+
+// The environment of Wine itself: the test's, with the tier's prefix, no
+// debug output, no display, and no offer to install Mono or Gecko.
+std::map<std::string, std::string> wine_environment() {
+    std::map<std::string, std::string> env;
+    for (char** e = environ; *e != nullptr; ++e) {
+        const std::string entry = *e;
+        const std::string::size_type eq = entry.find('=');
+        if (eq == std::string::npos) continue;
+        const std::string name = entry.substr(0, eq);
+        if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name.compare(0, 4, "WINE") == 0) continue;
+        env.emplace(name, entry.substr(eq + 1));
+    }
+    env["WINEPREFIX"] = WINE_PREFIX;
+    env["WINEDEBUG"] = "-all";
+    env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
+    return env;
+}
+
+std::string run_wine(const std::string& wine, const std::string& scratch) {
+    // T: is the scratch folder's T, in the tier's own prefix.
+    const std::string drive = std::string(WINE_PREFIX) + "/dosdevices/t:";
+    unlink(drive.c_str());
+    if (symlink((scratch + "/T").c_str(), drive.c_str()) != 0) return "cannot map T: at " + drive;
+    const std::string log = scratch + "/wine.log";
+    // Wine's output goes to a file: its helper processes inherit and keep
+    // open whatever the first Wine process was given.
+    const support::Result r =
+        support::run({.program = "/bin/sh",
+                      .args = {"-c", "exec \"$0\" \"$@\" >\"$LOG\" 2>&1", wine, RUNNER_EXE, "T:\\PLAN.TXT"},
+                      .env =
+                          [&] {
+                              auto env = wine_environment();
+                              env["LOG"] = log;
+                              return env;
+                          }(),
+                      .out = support::Stream::NUL,
+                      .err = support::Stream::NUL,
+                      .timeout_seconds = WINE_TIMEOUT_SECONDS});
+    unlink(drive.c_str());
+    if (r.timed_out)
+        return "Wine did not end within " + std::to_string(WINE_TIMEOUT_SECONDS) + " s; see " + log;
+    if (!support::exists(scratch + "/T/DONE.TXT")) {
+        return "the runner ended (status " + std::to_string(r.status) + ") before the plan did; see " + log;
+    }
+    return "";
+}
+
+// Lays out every case under one scratch folder and runs them under Wine.
+WineRun prepare_and_run() {
+    WineRun run;
+    const std::string wine = wine_program();
+    if (wine.empty()) {
+        run.problem = "wine not found";
+        return run;
+    }
+    run.scratch = support::make_scratch("windows");
+    const std::string t = run.scratch + "/T";
+    mkdir(t.c_str(), 0755);
+    mkdir((t + "/R").c_str(), 0755);
+    support::write_file(t + "/OBLIST.EXE", support::read_file(OBLIST_EXE));
+
+    std::string plan = "PROGRAM T:\\OBLIST.EXE\r\n";
+    for (const WindowsCase& w : all_cases()) {
+        const Case& c = w.c;
+        const std::string dir = t + "/" + c.name;
+        mkdir(dir.c_str(), 0755);
+        support::make_fixture(dir, c.files, make_win_librarian);
+        if (w.hard_link != nullptr) {
+            const std::string name = dir + "/" + w.hard_link;
+            const std::string outside = outside_file(run.scratch, c);
+            support::write_file(outside, OUTSIDE_TEXT);
+            if (unlink(name.c_str()) != 0 || link(outside.c_str(), name.c_str()) != 0) {
+                run.problem = "cannot link " + name;
+                return run;
+            }
+        }
+        const std::string root = win_root(c);
+        plan += "CASE " + root + "\r\n";
+        plan += "ENV SystemRoot=C:\\windows\r\n";
+        if (c.path != nullptr)
+            plan += std::string("ENV ") + w.path_name + "=" + support::expand_root(c.path, root) + "\r\n";
+        if (c.lib != nullptr)
+            plan += std::string("ENV ") + w.lib_name + "=" + support::expand_root(c.lib, root) + "\r\n";
+        for (const char* a : c.args) {
+            if (a == nullptr) break;
+            plan += std::string("ARG ") + a + "\r\n";
+        }
+        plan += std::string("RUN T:\\R\\") + c.name + "\r\n";
+    }
+    // Two runs in one directory, the second started while the first one's
+    // librarian runs: the second waits for the first to end.
+    const std::string lock_dir = t + "/LOCKRUN";
+    mkdir(lock_dir.c_str(), 0755);
+    support::make_fixture(lock_dir, "A.OBJ ZLIB.EXE=sleep3", make_win_librarian);
+    plan += "CASE T:\\LOCKRUN\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
+    plan += "SPAWN T:\\R\\LOCK1\r\nSLEEP 1500\r\nSPAWN T:\\R\\LOCK2\r\nWAIT\r\n";
+    plan += "END\r\n";
+    support::write_file(t + "/PLAN.TXT", plan);
+    run.problem = run_wine(wine, run.scratch);
+    return run;
+}
+
+// The one Wine start, made when a case first needs it.
+const WineRun* started_run = nullptr;
+
+const WineRun& wine_run() {
+    static const WineRun run = prepare_and_run();
+    started_run = &run;
+    return run;
+}
+
+// The file of that name in `dir`, found without regard to case.
+std::string entry_path(const std::string& dir, const std::string& name) {
+    for (const std::string& n : support::listing(dir)) {
+        if (upper(n) == upper(name)) return dir + "/" + n;
+    }
+    return dir + "/" + name;
+}
+
+std::vector<std::string> expected_listing(const Case& c) {
+    std::vector<std::string> names;
+    for (const support::Entry& e : support::parse_fixture(c.files)) {
+        for (std::string::size_type at = e.name.find('/'); at != std::string::npos;
+             at = e.name.find('/', at + 1)) {
+            names.push_back(upper(e.name.substr(0, at + 1)));
+        }
+        names.push_back(upper(e.name) + (e.directory ? "/" : ""));
+    }
+    if (c.rsp_name != nullptr) {
+        const std::string rsp = upper(c.rsp_name);
+        names.erase(std::remove(names.begin(), names.end(), rsp), names.end());
+        if (c.kept) names.push_back(rsp);
+    }
+    std::sort(names.begin(), names.end());
+    names.erase(std::unique(names.begin(), names.end()), names.end());
+    return names;
+}
+
+// The figure of the free-memory line, or -1 when there is none.
+long double free_figure(const std::string& out) {
+    const std::string key = " bytes free for ";
+    const std::string::size_type at = out.find(key);
+    if (at == std::string::npos) return -1;
+    const std::string::size_type line = out.rfind("OBLIST: ", at);
+    return std::stold(out.substr(line + 8, at - line - 8));
+}
+
+}  // namespace
+}  // namespace windows_tier
+
+namespace windows_tier {
+
+// A case is shown by its name in test output.
+void PrintTo(const WindowsCase& w, std::ostream* os) {
+    *os << w.c.name;
+}
+
+namespace {
+
+class WindowsCaseTest : public testing::TestWithParam<WindowsCase> {};
+
+TEST_P(WindowsCaseTest, MatchesTheTable) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    const WindowsCase& w = GetParam();
+    const Case& c = w.c;
+    const std::string root = win_root(c);
+    const std::string dir = run.scratch + "/T/" + c.name;
+    const std::string results = run.scratch + "/T/R/" + c.name;
+    ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
+    EXPECT_EQ(std::to_string(c.status) + "\n", support::read_file(results + ".RC"));
+
+    const std::string out = support::crlf(support::expand_root(c.out, root));
+    const std::string actual_out = support::read_file(results + ".OUT");
+    EXPECT_TRUE(support::matches_with_figures(out, actual_out)) << "expected:\n"
+                                                                << out << "actual:\n"
+                                                                << actual_out;
+    const long double figure = free_figure(actual_out);
+    if (figure >= 0) {
+        EXPECT_EQ(0, static_cast<int>(std::fmod(figure, 16.0L))) << actual_out;
+    }
+
+    const std::string err = support::read_file(results + ".ERR");
+    if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
+        EXPECT_EQ(support::expected_help_screen(), err);
+    } else {
+        EXPECT_EQ(support::expected_banner() + support::crlf(c.err != nullptr ? c.err : ""), err);
+    }
+
+    if (c.rsp_name != nullptr && c.kept) {
+        const std::string path = entry_path(dir, c.rsp_name);
+        ASSERT_TRUE(support::exists(path)) << c.rsp_name << " is missing";
+        if (c.rsp != nullptr) {
+            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
+            const std::string actual = support::read_file(path);
+            EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
+                      c.ordered ? actual : support::sort_entries(actual));
+        }
+    }
+
+    const std::string log = entry_path(dir, "LIBRARIAN.LOG");
+    if (c.tail != nullptr) {
+        ASSERT_TRUE(support::exists(log)) << "the librarian did not run";
+        const std::string logged = support::read_file(log);
+        const std::string::size_type line = logged.find('\n');
+        ASSERT_NE(std::string::npos, line) << logged;
+        EXPECT_EQ(std::string(c.tail) + "\n", logged.substr(line + 1));
+        if (w.argv0 != nullptr) {
+            EXPECT_EQ(support::expand_root(w.argv0, root), logged.substr(0, line));
+        }
+        if (c.rsp != nullptr && !c.kept) {
+            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
+            const std::string seen = support::read_file(entry_path(dir, "LIBRARIAN.RSP"));
+            EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
+                      c.ordered ? seen : support::sort_entries(seen));
+        }
+    } else {
+        EXPECT_FALSE(support::exists(log)) << "a librarian ran";
+    }
+
+    if (w.hard_link != nullptr) {
+        EXPECT_EQ(OUTSIDE_TEXT, support::read_file(outside_file(run.scratch, c)))
+            << "the file outside was written";
+    }
+
+    std::vector<std::string> left;
+    for (const std::string& n : support::listing(dir)) {
+        const std::string u = upper(n);
+        if (u.compare(0, 10, "LIBRARIAN.") != 0) left.push_back(u);
+    }
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(expected_listing(c), left);
+}
+
+std::string case_name(const testing::TestParamInfo<WindowsCase>& info) {
+    return info.param.c.name;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shared, WindowsCaseTest, testing::ValuesIn(shared_cases()), case_name);
+INSTANTIATE_TEST_SUITE_P(WindowsOnly, WindowsCaseTest, testing::ValuesIn(windows_only_cases()), case_name);
+
+TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
+    std::vector<std::string> names;
+    for (const WindowsCase& w : all_cases()) {
+        const std::string name = w.c.name;
+        EXPECT_LE(name.size(), 8u) << name;
+        names.push_back(upper(name));
+    }
+    names.push_back("R");  // the results folder
+    std::sort(names.begin(), names.end());
+    EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
+
+// Runs in one directory are serialised: the second run waited, said so
+// once, and then did its whole work; both succeeded, and neither response
+// file is left.
+TEST(WindowsProgram, RunsInOneDirectoryTakeTurns) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    const std::string results = run.scratch + "/T/R/";
+    EXPECT_EQ("2\n", support::read_file(results + "LOCK1.RC"));
+    EXPECT_EQ("2\n", support::read_file(results + "LOCK2.RC"));
+    const std::string waiting = "OBLIST: waiting for another run in this directory\r\n";
+    EXPECT_TRUE(
+        support::matches_with_figures(support::crlf(TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")),
+                                      support::read_file(results + "LOCK1.OUT")));
+    EXPECT_TRUE(support::matches_with_figures(
+        support::crlf(TXT_WARN_LIB) + waiting + support::crlf(TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")),
+        support::read_file(results + "LOCK2.OUT")))
+        << support::read_file(results + "LOCK2.OUT");
+    EXPECT_EQ(support::crlf(TXT_RSP_Q_A), support::read_file(run.scratch + "/T/LOCKRUN/LIBRARIAN.RSP"));
+    EXPECT_FALSE(support::exists(run.scratch + "/T/LOCKRUN/$_ZT_$.RSP"));
+}
+
+// The free-memory figure is a 64-bit count: on a host with more than
+// 4 GiB available it shows more than 32 bits hold.
+TEST(WindowsProgram, FreeMemoryFigureIsSixtyFourBits) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    const std::string meminfo = support::read_file("/proc/meminfo");
+    const std::string::size_type at = meminfo.find("MemAvailable:");
+    if (at == std::string::npos) GTEST_SKIP() << "no MemAvailable in /proc/meminfo";
+    const long double host = std::stold(meminfo.substr(at + 13)) * 1024.0L;
+    if (host < 5.0L * 1024 * 1024 * 1024) GTEST_SKIP() << "the host has less than 5 GiB available";
+    const long double figure = free_figure(support::read_file(run.scratch + "/T/R/RUNZLIB.OUT"));
+    EXPECT_GT(figure, 4294967296.0L);
+}
+
+}  // namespace
+}  // namespace windows_tier
+
+int main(int argc, char** argv) {
+    testing::InitGoogleTest(&argc, argv);
+    if (windows_tier::wine_program().empty() && !support::under_ci()) {
+        std::printf("wine not found: the windows tier is skipped (under CI it fails)\n");
+        return windows_tier::SKIP;
+    }
+    const int result = RUN_ALL_TESTS();
+    if (windows_tier::started_run == nullptr || windows_tier::started_run->scratch.empty()) return result;
+    const windows_tier::WineRun& run = *windows_tier::started_run;
+    if (result == 0 && getenv("OBLIST_KEEP_SCRATCH") == nullptr) {
+        support::remove_tree(run.scratch);
+    } else {
+        std::printf("The Windows scratch folder is kept: %s (T: is its folder T)\n", run.scratch.c_str());
+    }
+    return result;
+}

@@ -1,0 +1,44 @@
+#!/usr/bin/env bash
+# The wineserver of the windows tier: `start PREFIX` makes the tier's own
+# Wine prefix when it is missing and keeps one wineserver running for it
+# (it ends by itself a minute after its last Wine program, should `stop`
+# never come); `stop PREFIX` ends it.  Without Wine: status 77, a skip,
+# except under CI, where it is a failure.
+set -euo pipefail
+action=$1
+export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
+unset DISPLAY WAYLAND_DISPLAY
+
+if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
+  if [ "${OBLIST_UNDER_CI:-OFF}" = ON ]; then
+    echo "wine not found: the windows tier cannot run under CI" >&2
+    exit 1
+  fi
+  echo "wine not found: the windows tier is skipped"
+  exit 77
+fi
+
+case "$action" in
+start)
+  mkdir -p "$WINEPREFIX"
+  # Its standard streams go nowhere: a server that held the test's pipe
+  # would keep the test from ending.
+  wineserver -p60 </dev/null >/dev/null 2>&1
+  if [ ! -e "$WINEPREFIX/system.reg" ]; then
+    # Wine's output goes to a file: its helper processes would hold a pipe
+    # open.
+    wine wineboot --init </dev/null >"$WINEPREFIX/wineboot.log" 2>&1 || {
+      cat "$WINEPREFIX/wineboot.log" >&2
+      exit 1
+    }
+  fi
+  echo "wineserver running for $WINEPREFIX"
+  ;;
+stop)
+  wineserver -k 2>/dev/null || true
+  ;;
+*)
+  echo "usage: $0 start|stop PREFIX" >&2
+  exit 2
+  ;;
+esac
