@@ -33,7 +33,7 @@ struct FindRecord {
     NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
     bool unreadable;  // the search ended because the directory could not be read
-    bool root;  // the directory is the root: no "." and ".." entries
+    bool root;        // the directory is the root: no "." and ".." entries
     const char* name;
 };
 

@@ -1,6 +1,5 @@
 #include "signals.h"
 
-#include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
 #include <string.h>
@@ -43,9 +42,9 @@ bool interrupt_set(sigset_t* set) {
 
 // Only async-signal-safe calls: remove the file when its name still
 // holds it, restore the default disposition, raise the signal again.  It
-// is blocked while the handler runs and ends the process on its return.
+// is blocked while the handler runs and ends the process on its return,
+// so nothing of the interrupted code runs again.
 void on_interrupt(int sig) {
-    const int saved_errno = errno;
     if (guard.armed != 0) {
         struct stat st;
         if (fstatat(guard.dir_fd, guard.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -58,7 +57,6 @@ void on_interrupt(int sig) {
     (void)sigemptyset(&fallback.sa_mask);
     (void)sigaction(sig, &fallback, nullptr);
     (void)raise(sig);
-    errno = saved_errno;
 }
 
 }  // namespace

@@ -90,7 +90,6 @@ void append_hex(text::Builder& b, DWORD value) {
         text::append_char(b, "0123456789ABCDEF"[(value >> shift) & 0xFU]);
 }
 
-
 // Whether the path names a device (NUL, CON, AUX, COM1, ...), which
 // Windows finds in every directory, with any extension: the system's own
 // full form of such a path is "\\.\NAME".  A device is not a directory
@@ -342,8 +341,8 @@ void delete_created_file(const char* path, const FileIdentity& /*identity*/) {
 LockResult lock_current_directory(bool wait) {
     static HANDLE mutex = nullptr;
     if (mutex == nullptr) {
-        const HANDLE dir = CreateFileA(".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                       OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        const HANDLE dir = CreateFileA(".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
         if (dir == INVALID_HANDLE_VALUE) return LockResult::UNSUPPORTED;
         BY_HANDLE_FILE_INFORMATION info;
         const bool known = GetFileInformationByHandle(dir, &info) != 0;

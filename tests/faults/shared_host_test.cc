@@ -431,7 +431,7 @@ TEST(ConcurrentRuns, EachLibrarianReadsItsOwnRunsFile) {
         }
         EXPECT_FALSE(exists(scene.log() + "/WRONG")) << read_file(scene.log() + "/WRONG");
         EXPECT_FALSE(exists(scene.in_work(RSP)));
-        EXPECT_EQ(scene.librarian_runs().size(), 2u * (round + 1));
+        EXPECT_EQ(scene.librarian_runs().size(), 2 * static_cast<size_t>(round + 1));
     }
     // Started together, one run of a pair waits for the other's librarian
     // (0.1 s) nearly always; never waiting would mean no lock.
