@@ -30,16 +30,26 @@ bool append_component(HostPath& out, size_t& used, const char* name, size_t coun
     return true;
 }
 
+// Whether DOS takes the component as a name: not one of several dots, and
+// none of the characters MS-DOS refuses in a name.
+bool dos_name(const char* name, size_t count) {
+    if (dot_count(name, count) > 1) return false;
+    for (size_t i = 0; i < count; ++i) {
+        if (strchr("\"+,:;<=>[]|", name[i]) != nullptr) return false;
+    }
+    return true;
+}
+
 // Takes the last component of the `used` characters of `out` away (with
-// the '/' before it, unless that is the root's) and returns how many dots
-// it held.
-size_t drop_last_component(HostPath& out, size_t& used) {
+// the '/' before it, unless that is the root's) and returns whether it
+// was a DOS name.
+bool drop_last_component(HostPath& out, size_t& used) {
     size_t start = used;
     while (start > 0 && out.text[start - 1] != '/') --start;
-    const size_t dots = dot_count(out.text + start, used - start);
+    const bool name = dos_name(out.text + start, used - start);
     used = start > 1 ? start - 1 : start;
     out.text[used] = '\0';
-    return dots;
+    return name;
 }
 
 }  // namespace
@@ -65,9 +75,10 @@ bool textual_form(const char* path, size_t count, HostPath& out) {
         if (n == 2 && c[0] == '.' && c[1] == '.') {
             if (depth > 0) {
                 --depth;
-                // DOS refuses a name of several dots before it comes to
-                // the "..": the path names nothing.
-                if (drop_last_component(out, used) > 1) return false;
+                // DOS refuses a name of several dots, or one with a
+                // character no name may hold, before it comes to the
+                // "..": the path names nothing.
+                if (!drop_last_component(out, used)) return false;
                 continue;
             }
             if (absolute) continue;  // the root's parent is the root

@@ -39,8 +39,10 @@ struct Resolved {
 // stays at the root, and the leading ".." components of a relative path
 // stay, to climb from the current directory.  A lone trailing dot of a
 // component is dropped ("BIN." is "BIN").  A component of several dots
-// ("A.B.C", "BIN..", "...") is no DOS name: it is kept as given, but when
-// a ".." takes it away the path is refused, as DOS refuses it.  An empty
+// ("A.B.C", "BIN..", "...") or with a character DOS refuses in a name
+// (one of "\"+,:;<=>[]|", as in "C:\W\C:\..") is no DOS name: it is kept
+// as given, but when a ".." takes it away the path is refused, as DOS
+// refuses it.  An empty
 // result is "." (a relative path) or "/".  False for an empty path (after
 // the drive), a refused one, or one that does not fit.
 bool textual_form(const char* path, size_t count, HostPath& out);

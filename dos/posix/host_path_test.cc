@@ -70,6 +70,19 @@ TEST(TextualForm, DotsAreResolvedByTextLeftToRight) {
         {"C:\\BIN..\\..\\x", "refused"},
         {"x\\...\\..", "refused"},
         {"my.lib.d\\sub\\..\\..\\x", "refused"},
+        // So is a component with a character DOS refuses in a name (a
+        // drive in the middle of a path, say).
+        {"c++\\x", "c++/x"},
+        {"sub\\a:b", "sub/a:b"},
+        {"c:\\W\\C:.\\..\\QVM.LIB", "refused"},
+        {"a;b\\..\\x", "refused"},
+        {"a,b\\..\\x", "refused"},
+        {"a=b\\..\\x", "refused"},
+        {"a[b]\\..\\x", "refused"},
+        {"a\"b\\..\\x", "refused"},
+        {"a|b\\..\\x", "refused"},
+        {"a<b>\\..\\x", "refused"},
+        {"c++\\..\\x", "refused"},
         // Nothing after the drive.
         {"", "refused"},
         {"C:", "refused"},

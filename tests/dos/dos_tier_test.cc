@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "tests/dos/dos_cases.h"
+#include "tests/dos/dosbox.h"
 #include "tests/e2e/cases.h"
 #include "tests/support/ci.h"
 #include "tests/support/files.h"
@@ -44,22 +45,6 @@ std::string upper(std::string s) {
     return s;
 }
 
-std::string dosbox_program() {
-    const char* forced = getenv("OBLIST_DOSBOX");
-    if (forced != nullptr && *forced != '\0') return forced;
-    const char* path = getenv("PATH");
-    std::string list = path != nullptr ? path : "/usr/bin:/bin";
-    std::string::size_type start = 0;
-    while (start <= list.size()) {
-        std::string::size_type end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        std::string candidate = list.substr(start, end - start) + "/dosbox";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 std::vector<Case> shared_cases() {
     std::vector<Case> out;
     for (const Case& c : e2e::CASES) {
@@ -78,77 +63,19 @@ std::vector<Case> all_cases() {
     return all;
 }
 
-// The command tail typed for the arguments: each one quoted when it is
-// empty or holds a blank or a tab.
+// The command tail typed for the case.
 std::string command_line(const Case& c) {
     if (c.command_line != nullptr) return c.command_line;
-    std::string line;
+    std::vector<std::string> args;
     for (const char* a : c.args) {
         if (a == nullptr) break;
-        const std::string arg = a;
-        if (!line.empty()) line += ' ';
-        if (arg.empty() || arg.find_first_of(" \t") != std::string::npos) line += '"' + arg + '"';
-        else line += arg;
+        args.push_back(a);
     }
-    return line;
-}
-
-// '%' is special in a batch file.
-std::string batch_text(const std::string& s) {
-    std::string out;
-    for (char c : s) {
-        out += c;
-        if (c == '%') out += '%';
-    }
-    return out;
+    return dosbox::typed(args);
 }
 
 std::string dos_root(const Case& c) {
     return std::string("C:\\") + c.name;
-}
-
-// A copy of the stand-in with its exit code and action patched in.
-void make_dos_librarian(const std::string& standin, const std::string& path, const std::string& action) {
-    if (action == "junk") {
-        // A program that DOS refuses to load: its "MZ" header asks for
-        // FFFFh paragraphs beyond the image, more memory than there is
-        // (load and execute fails with error 8).
-        std::string image(64, '\0');
-        const unsigned char header[] = {'M',  'Z', 0x40, 0, 1, 0, 0, 0, 2, 0, 0xFF, 0xFF, 0xFF,
-                                        0xFF, 0,   0,    0, 1, 0, 0, 0, 0, 0, 0,    0x1C, 0};
-        for (std::size_t i = 0; i < sizeof header; ++i) image[i] = static_cast<char>(header[i]);
-        image[32] = '\xCD';  // int 20h, should it ever run
-        image[33] = '\x20';
-        support::write_file(path, image);
-        return;
-    }
-    std::string image = support::read_file(standin);
-    const std::string marker = "OBLIST-STANDIN:";
-    const std::string::size_type at = image.find(marker);
-    if (at == std::string::npos || at + marker.size() + 2 > image.size()) {
-        throw std::runtime_error("the stand-in has no configuration marker");
-    }
-    char kind = 'x';
-    std::string number = action;
-    if (!action.empty() && (action[0] == 'd' || action[0] == 'r')) {
-        kind = action[0];
-        number = action.substr(1);
-    }
-    image[at + marker.size()] = static_cast<char>(std::stoi(number));
-    image[at + marker.size() + 1] = kind;
-    support::write_file(path, image);
-}
-
-std::string status_ladder() {
-    std::string bat = "@ECHO OFF\r\n";
-    for (int n = 255; n >= 1; --n)
-        bat += "IF ERRORLEVEL " + std::to_string(n) + " GOTO S" + std::to_string(n) + "\r\n";
-    bat += "ECHO 0 >C:\\R\\%1.RC\r\nGOTO END\r\n";
-    for (int n = 255; n >= 1; --n) {
-        bat += ":S" + std::to_string(n) + "\r\nECHO " + std::to_string(n) + " >C:\\R\\%1.RC\r\nGOTO END\r\n";
-    }
-    bat += ":END\r\n";
-    return bat;
 }
 
 // The outcome of the one DOSBox start.
@@ -156,41 +83,6 @@ struct DosBoxRun {
     std::string scratch;  // the folder mounted as C:
     std::string problem;  // why nothing can be checked, or empty
 };
-
-std::string run_dosbox(const std::string& dosbox, const std::string& scratch) {
-    const std::string conf = scratch + "/dosbox.conf";
-    support::write_file(conf,
-                        "[sdl]\noutput=surface\n[dosbox]\nmemsize=16\n[cpu]\ncycles=max\n"
-                        "[mixer]\nnosound=true\n[autoexec]\nmount c \"" +
-                            scratch +
-                            "/C\" -label " TXT_VOLUME_LABEL
-                            "\nc:\n"
-                            "call RUN.BAT\nexit\n");
-    std::map<std::string, std::string> env;
-    for (char** e = environ; *e != nullptr; ++e) {
-        const std::string entry = *e;
-        const std::string::size_type eq = entry.find('=');
-        if (eq == std::string::npos || entry.rfind("HOME=", 0) == 0 || entry.rfind("SDL_", 0) == 0) continue;
-        env.emplace(entry.substr(0, eq), entry.substr(eq + 1));
-    }
-    env["HOME"] = scratch;  // DOSBox keeps its own settings there
-    env["SDL_VIDEODRIVER"] = "dummy";
-    env["SDL_AUDIODRIVER"] = "dummy";
-    const std::string log = scratch + "/dosbox.log";
-    const support::Result r = support::run({.program = dosbox,
-                                            .args = {"-conf", conf, "-noconsole"},
-                                            .env = env,
-                                            .timeout_seconds = DOSBOX_TIMEOUT_SECONDS});
-    support::write_file(log, r.out + r.err);
-    if (r.timed_out) {
-        return "DOSBox did not end within " + std::to_string(DOSBOX_TIMEOUT_SECONDS) + " s; see " + log;
-    }
-    if (r.status == 127) return "cannot start " + dosbox;
-    if (!support::exists(scratch + "/C/R/DONE.TXT")) {
-        return "DOSBox ended before the batch file did; see " + log;
-    }
-    return "";
-}
 
 // The batch-file recipe, examples/dos/BUILDLIB.BAT, run as BUILDLIB S M C
 // L in the same DOSBox start: each model's objects in its own folder, the
@@ -211,7 +103,7 @@ std::string lay_out_recipe(const std::string& c, const Recipe& r) {
     const std::string dir = c + "/" + r.name;
     mkdir(dir.c_str(), 0755);
     mkdir((dir + "/BIN").c_str(), 0755);
-    make_dos_librarian(STANDIN_COM, dir + "/BIN/ZLIB.EXE", "0");
+    dosbox::make_librarian(STANDIN_COM, dir + "/BIN/ZLIB.EXE", "0");
     std::string bat;
     for (char ch : support::read_file(RECIPE_BAT)) {
         if (ch == '\n' && (bat.empty() || bat.back() != '\r')) bat += '\r';
@@ -233,8 +125,8 @@ std::string lay_out_recipe(const std::string& c, const Recipe& r) {
 // Lays out every case under one scratch folder and runs them in DOSBox.
 DosBoxRun prepare_and_run() {
     DosBoxRun run;
-    const std::string dosbox = dosbox_program();
-    if (dosbox.empty()) {
+    const std::string emulator = dosbox::program();
+    if (emulator.empty()) {
         run.problem = "dosbox not found";
         return run;
     }
@@ -244,20 +136,22 @@ DosBoxRun prepare_and_run() {
     mkdir((c + "/R").c_str(), 0755);
     support::write_file(c + "/OBLIST.COM", support::read_file(OBLIST_COM));
     support::write_file(c + "/ERRCAP.COM", support::read_file(ERRCAP_COM));
-    support::write_file(c + "/RC.BAT", status_ladder());
+    support::write_file(c + "/RC.BAT", dosbox::status_ladder("C:\\R"));
 
     std::string bat = "@ECHO OFF\r\n";
     for (const Case& s : all_cases()) {
         const std::string dir = c + "/" + s.name;
         mkdir(dir.c_str(), 0755);
         support::make_fixture(dir, s.files, [](const std::string& path, const std::string& action) {
-            make_dos_librarian(STANDIN_COM, path, action);
+            dosbox::make_librarian(STANDIN_COM, path, action);
         });
         const std::string root = dos_root(s);
         bat += "CD " + root + "\r\n";
         bat +=
-            "SET PATH=" + (s.path != nullptr ? batch_text(support::expand_root(s.path, root)) : "") + "\r\n";
-        bat += "SET LIB=" + (s.lib != nullptr ? batch_text(support::expand_root(s.lib, root)) : "") + "\r\n";
+            "SET PATH=" + (s.path != nullptr ? dosbox::batch_text(support::expand_root(s.path, root)) : "") +
+            "\r\n";
+        bat += "SET LIB=" + (s.lib != nullptr ? dosbox::batch_text(support::expand_root(s.lib, root)) : "") +
+               "\r\n";
         const std::string results = std::string("C:\\R\\") + s.name;
         bat += "C:\\ERRCAP.COM ";
         bat += results;
@@ -267,7 +161,7 @@ DosBoxRun prepare_and_run() {
             support::write_file(c + "/R/" + s.name + ".TL", s.command_line);
             bat += "@" + results + ".TL";
         } else {
-            bat += batch_text(command_line(s));
+            bat += dosbox::batch_text(command_line(s));
         }
         bat += " >";
         bat += results;
@@ -277,7 +171,10 @@ DosBoxRun prepare_and_run() {
     for (const Recipe& r : RECIPES) bat += lay_out_recipe(c, r);
     bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
     support::write_file(c + "/RUN.BAT", bat);
-    run.problem = run_dosbox(dosbox, run.scratch);
+    run.problem =
+        dosbox::run(emulator, run.scratch,
+                    {"mount c \"" + run.scratch + "/C\" -label " TXT_VOLUME_LABEL, "c:", "call RUN.BAT"},
+                    c + "/R/DONE.TXT", DOSBOX_TIMEOUT_SECONDS);
     return run;
 }
 
@@ -382,7 +279,7 @@ TEST_P(DosCaseTest, MatchesTheTable) {
                   c.ordered ? actual : support::sort_entries(actual));
     }
 
-    const std::string tail_file = entry_path(dir, "TAIL.BIN");
+    const std::string tail_file = entry_path(dir, dosbox::TAIL_RECORD);
     if (c.tail != nullptr) {
         ASSERT_TRUE(support::exists(tail_file)) << "the librarian did not run";
         const std::string tail = c.tail;
@@ -391,7 +288,7 @@ TEST_P(DosCaseTest, MatchesTheTable) {
         if (c.rsp != nullptr) {
             const std::string expected = support::crlf(support::expand_root(c.rsp, root));
             EXPECT_EQ(support::sort_entries(expected),
-                      support::sort_entries(support::read_file(entry_path(dir, "SEEN.RSP"))));
+                      support::sort_entries(support::read_file(entry_path(dir, dosbox::SEEN_RECORD))));
         }
     } else {
         EXPECT_FALSE(support::exists(tail_file)) << "a librarian ran";
@@ -400,7 +297,7 @@ TEST_P(DosCaseTest, MatchesTheTable) {
     std::vector<std::string> left;
     for (const std::string& n : support::listing(dir)) {
         const std::string u = upper(n);
-        if (u != "TAIL.BIN" && u != "SEEN.RSP") left.push_back(u);
+        if (u != dosbox::TAIL_RECORD && u != dosbox::SEEN_RECORD) left.push_back(u);
     }
     std::sort(left.begin(), left.end());
     EXPECT_EQ(expected_listing(c), left);
@@ -444,15 +341,16 @@ TEST(DosRecipe, BuildsEachModelWhereItsObjectsAre) {
             const std::string dir = run.scratch + "/C/" + r.name + "/" + model;
             if (r.blocked != nullptr && std::string(r.blocked) == model) ran = false;
             if (!ran) {
-                EXPECT_FALSE(support::exists(entry_path(dir, "TAIL.BIN"))) << "a librarian ran";
+                EXPECT_FALSE(support::exists(entry_path(dir, dosbox::TAIL_RECORD))) << "a librarian ran";
                 continue;
             }
-            EXPECT_EQ(std::string("\x0C@ $_ZT_$.RSP\r"), support::read_file(entry_path(dir, "TAIL.BIN")));
+            EXPECT_EQ(std::string("\x0C@ $_ZT_$.RSP\r"),
+                      support::read_file(entry_path(dir, dosbox::TAIL_RECORD)));
             const std::string library = std::string("..\\CALC") + model;
             EXPECT_EQ(
                 support::sort_entries(support::crlf(
                     library + ".LIB/B/C\n+ADD.OBJ &\n+MUL.OBJ &\n+NEG.OBJ &\n\n" + library + ".LST;\n")),
-                support::sort_entries(support::read_file(entry_path(dir, "SEEN.RSP"))));
+                support::sort_entries(support::read_file(entry_path(dir, dosbox::SEEN_RECORD))));
             EXPECT_FALSE(support::exists(entry_path(dir, "$_ZT_$.RSP"))) << "the response file was kept";
         }
     }
@@ -467,7 +365,7 @@ TEST(DosProgram, FitsTheSizeGoal) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (dos_tier::dosbox_program().empty() && !support::under_ci()) {
+    if (dosbox::program().empty() && !support::under_ci()) {
         std::printf("dosbox not found: the DOS tier is skipped (under CI it fails)\n");
         return dos_tier::SKIP;
     }

@@ -6,11 +6,14 @@
 // differently:  "\nSTANDIN <action> <number>\n" at the very end, where the
 // action is "exit" (exit with the number), "signal" (kill itself with that
 // signal), "delete" (delete the response file, then exit with the number)
-// or "sleep" (sleep up to the number of seconds, then exit 0).
+// or "sleep" (sleep up to the number of seconds, then exit 0).  The copy
+// reads itself through /proc/self/exe, or, where no /proc is mounted (a
+// changed root), through the path it was executed by.
 //
 // Records, in the current directory:
 //   LIBRARIAN.LOG  argument 0, then the other arguments joined by blanks
 //   LIBRARIAN.RSP  a copy of the file named by argument 2, when it exists
+#include <sys/auxv.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -32,7 +35,11 @@ std::string read_file(const std::string& path) {
 }  // namespace
 
 int main(int argc, char** argv) {
-    const std::string self = read_file("/proc/self/exe");
+    std::string self = read_file("/proc/self/exe");
+    if (self.empty()) {
+        const char* executed = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
+        if (executed != nullptr) self = read_file(executed);
+    }
     std::string action = "exit";
     int number = 0;
     const std::string::size_type at = self.rfind("\nSTANDIN ");
