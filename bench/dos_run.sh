@@ -93,6 +93,10 @@ echo "making $count objects" >&2
   echo "C:"
   m=0
   marker() { printf 'ECHO x >D:\\M%04d.TXT\n' "$m"; m=$((m + 1)); }
+  # A run of each before the clock starts: the first program after
+  # DOSBox's start runs at a different pace.
+  echo 'E:\OBLIST bench zt x n >NUL'
+  echo 'E:\BARELOOP >NUL'
   marker
   for ((r = 1; r <= reps; r++)); do
     if ((r % 2)); then order="oblist bare"; else order="bare oblist"; fi

@@ -2,8 +2,10 @@
 // (once per directory entry), the directory-list lookup along a long
 // PATH, and the case-blind name lookup of the POSIX backend with an exact
 // hit, a hit under another spelling and a miss, in directories of growing
-// size.
+// size, and a miss in an emptied directory beside one pass over it.  The
+// lookups are measured as a first lookup of a run: none is remembered.
 #include <benchmark/benchmark.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <ftw.h>
 #include <stdio.h>
@@ -142,6 +144,51 @@ std::string objects_dir(int entries) {
     return dir;
 }
 
+// A directory that held `entries` files, all deleted: its size still says
+// that many (on ext4), its pass reads empty blocks.
+std::string emptied_dir(int entries) {
+    static std::vector<std::pair<int, std::string>> made;
+    for (const auto& m : made) {
+        if (m.first == entries) return m.second;
+    }
+    std::string dir = make_dir("emptied" + std::to_string(entries));
+    char name[32];
+    for (int i = 0; i < entries; ++i) {
+        (void)snprintf(name, sizeof name, "/N%07d.OBJ", i);
+        make_file(dir + name);
+    }
+    for (int i = 0; i < entries; ++i) {
+        (void)snprintf(name, sizeof name, "/N%07d.OBJ", i);
+        if (unlink((dir + name).c_str()) != 0) abort();
+    }
+    made.emplace_back(entries, dir);
+    return dir;
+}
+
+// One readdir pass over a directory: what a case-blind miss may cost at
+// most.
+void BM_DirectoryPass(benchmark::State& state, bool emptied) {
+    const int entries = static_cast<int>(state.range(0));
+    const std::string dir = emptied ? emptied_dir(entries) : objects_dir(entries);
+    for (auto _ : state) {
+        DIR* d = opendir(dir.c_str());
+        if (d == nullptr) abort();
+        long n = 0;
+        while (readdir(d) != nullptr) ++n;
+        closedir(d);
+        benchmark::DoNotOptimize(n);
+    }
+}
+
+// A case-blind miss in an emptied directory of range(0) entries.
+void BM_EmptiedMiss(benchmark::State& state, const char* name) {
+    const std::string path = emptied_dir(static_cast<int>(state.range(0))) + "/" + name;
+    unsigned char attributes;
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(dos::get_attributes(path.c_str(), &attributes));
+    }
+}
+
 // The attribute query of `name` in a directory of range(0) entries.
 void BM_CaseBlindLookup(benchmark::State& state, const char* name, bool expect) {
     const std::string path = objects_dir(static_cast<int>(state.range(0))) + "/" + name;
@@ -181,6 +228,20 @@ void register_all() {
             ->Arg(100)
             ->Arg(2000)
             ->Arg(20000)
+            ->Arg(200000)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    for (const bool emptied : {false, true}) {
+        benchmark::RegisterBenchmark(emptied ? "directory_pass/emptied" : "directory_pass/full",
+                                     BM_DirectoryPass, emptied)
+            ->Arg(2000)
+            ->Arg(200000)
+            ->Unit(benchmark::kMicrosecond);
+    }
+    // Eight letters (256 spellings) and sixteen (65,536).
+    for (const char* name : {"QVMZTCAB", "NOSUCHDIRECTORYX"}) {
+        benchmark::RegisterBenchmark((std::string("emptied_miss/") + name).c_str(), BM_EmptiedMiss, name)
+            ->Arg(2000)
             ->Arg(200000)
             ->Unit(benchmark::kMicrosecond);
     }

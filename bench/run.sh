@@ -113,7 +113,8 @@ cleanup() {
   rm -rf "$work" "$scratch"
 }
 trap cleanup EXIT
-fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null || stat -f -c %T "$work")
+fs=$(findmnt -n -o FSTYPE -T "$work" 2>/dev/null | head -1 || true)
+fs=${fs:-$(stat -f -c %T "$work")}
 memf=$scratch/mem
 errf=$scratch/err
 

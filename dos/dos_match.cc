@@ -40,24 +40,19 @@ Fields split(const char* s, Size n, bool count_dots) {
     return Fields{{s, dot}, {s + dot + 1, n - dot - 1}, dots};
 }
 
-bool field_matches(const char* pattern, Size pattern_count, Field name) {
+bool field_matches(const char* pattern, Size pattern_count, const char* name, Size name_count) {
     Size j = 0;
     for (Size i = 0; i < pattern_count; ++i) {
         const char c = pattern[i];
         if (c == '*') return true;
         if (c == '?') {
-            if (j < name.count) ++j;
+            if (j < name_count) ++j;
             continue;
         }
-        if (j >= name.count || text::upper(c) != text::upper(name.text[j])) return false;
+        if (j >= name_count || text::upper(c) != text::upper(name[j])) return false;
         ++j;
     }
-    return j == name.count;
-}
-
-bool fields_match(const NamePattern& pattern, Size base_count, Size extension_count, const Fields& name) {
-    return field_matches(pattern.base, base_count, name.base) &&
-           field_matches(pattern.extension, extension_count, name.extension);
+    return j == name_count;
 }
 
 }  // namespace
@@ -72,16 +67,34 @@ bool pattern_matches(const NamePattern& pattern, const char* name) {
 }
 
 bool pattern_matches(const NamePattern& pattern, const char* name, Size length) {
-    const Fields n = split(name, length, pattern.several_dots);
-    if (pattern.several_dots) {
-        return n.dots > 1 && fields_match(pattern, pattern.base_count, pattern.extension_count, n);
+    // The name's fields, split at its last dot, which is sought from the
+    // end: a name's extension is short.
+    Size dot = length;
+    while (dot > 0 && name[dot - 1] != '.') --dot;
+    Size base = length;
+    Size extension = 0;
+    if (dot > 0 && !dot_entry(name, length)) {
+        base = dot - 1;
+        extension = length - dot;
     }
-    if (fields_match(pattern, pattern.base_count, pattern.extension_count, n)) return true;
+    const char* const extension_text = name + length - extension;
+    if (pattern.several_dots) {
+        // Only a name with a second dot, in its base.
+        return base < length && dot_count(name, base) > 0 &&
+               field_matches(pattern.base, pattern.base_count, name, base) &&
+               field_matches(pattern.extension, pattern.extension_count, extension_text, extension);
+    }
+    if (field_matches(pattern.extension, pattern.extension_count, extension_text, extension) &&
+        field_matches(pattern.base, pattern.base_count, name, base)) {
+        return true;
+    }
     // The 8.3 cut: each field cut to its DOS length.
     if (pattern.base_count <= BASE_MAX && pattern.extension_count <= EXTENSION_MAX) return false;
-    const Size base = pattern.base_count < BASE_MAX ? pattern.base_count : BASE_MAX;
-    const Size extension = pattern.extension_count < EXTENSION_MAX ? pattern.extension_count : EXTENSION_MAX;
-    return fields_match(pattern, base, extension, n);
+    const Size base_cut = pattern.base_count < BASE_MAX ? pattern.base_count : BASE_MAX;
+    const Size extension_cut =
+        pattern.extension_count < EXTENSION_MAX ? pattern.extension_count : EXTENSION_MAX;
+    return field_matches(pattern.extension, extension_cut, extension_text, extension) &&
+           field_matches(pattern.base, base_cut, name, base);
 }
 
 Size dot_count(const char* name, Size count) {

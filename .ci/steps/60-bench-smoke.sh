@@ -1,8 +1,10 @@
-# Smoke run of the benchmarks on a small count: the whole-program benchmark
-# (it fails when a program fails or the two response files differ; its
-# times are not judged), then the micro-benchmarks, built and run briefly.
+# Smoke run of the benchmarks on small counts: the whole-program benchmark
+# with its lookup cases (it fails when a program fails or the response
+# files differ; its times are not judged), the DOS benchmark in DOSBox,
+# then the micro-benchmarks, built and run briefly.
 set -euo pipefail
-bash bench/run.sh --counts 2000 --reps 3 --build build-bench
+bash bench/run.sh --counts 2000 --reps 3 --missing 8000 --emptied 20000 --build build-bench
+bash bench/dos_run.sh --count 500 --reps 3 --build build-dos-bench
 cmake -S . -B build-micro -DCMAKE_BUILD_TYPE=Release -DOBLIST_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-micro --target oblist_micro_bench -j "$(nproc)" >/dev/null
 build-micro/bench/oblist_micro_bench --benchmark_min_time=0.01 \

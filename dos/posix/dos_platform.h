@@ -5,6 +5,7 @@
 #include <limits.h>
 #include <sys/types.h>
 
+#include "dir_stream.h"
 #include "dos/dos_match.h"
 
 namespace dos {
@@ -29,12 +30,13 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // The name of a match is the host directory's own copy, valid until the
 // next step of the search.
 struct FindRecord {
-    void* directory;      // the open host directory
+    bool open;            // the search holds the directory open
     NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
     bool unreadable;  // the search ended because the directory could not be read
     bool root;        // the directory is the root: no "." and ".." entries
     const char* name;
+    DirStream directory;
 };
 
 // A file as the host tells it from every other: its device and inode.

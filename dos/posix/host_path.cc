@@ -6,6 +6,7 @@
 #include <sys/types.h>
 #include <unistd.h>
 
+#include "dir_stream.h"
 #include "dos/dos_match.h"
 #include "text/text.h"
 
@@ -238,15 +239,16 @@ bool find_spelling(int dir_fd, const char* name, size_t count, char* found) {
 // A pass over the directory that answers every open query; false when it
 // was given up after `budget` entries (0: no limit).  `entries` counts what
 // it read.
-bool pass(DIR* d, Query* queries, int count, unsigned long budget, unsigned long& entries) {
+bool pass(DirStream& d, Query* queries, int count, unsigned long budget, unsigned long& entries) {
     entries = 0;
-    while (const dirent* e = readdir(d)) {
+    DirEntry e;
+    while (next_entry(d, e)) {
         ++entries;
         for (int i = 0; i < count; ++i) {
             Query& q = queries[i];
-            if (q.known || !same_blind(e->d_name, q.name, q.count)) continue;
-            if (!q.any || strcmp(e->d_name, q.found) < 0) {
-                strcpy(q.found, e->d_name);
+            if (q.known || !same_blind(e.name, q.name, q.count)) continue;
+            if (!q.any || strcmp(e.name, q.found) < 0) {
+                strcpy(q.found, e.name);
                 q.any = true;
             }
         }
@@ -271,13 +273,8 @@ int settled(const Query* queries, int count) {
 // Answers the open queries from the directory: one pass, or one lookup per
 // spelling, or a pass given up for the spellings when it runs long.
 void look_up(const char* dir, const struct stat& st, const DirKey& key, Query* queries, int count) {
-    const int fd = open(dir, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd < 0) return;
-    DIR* d = fdopendir(fd);
-    if (d == nullptr) {
-        close(fd);
-        return;
-    }
+    DirStream d;
+    if (!open_dir(d, dir)) return;
     unsigned long sweep = 0;
     for (int i = 0; i < count; ++i) {
         const unsigned long one =
@@ -295,10 +292,10 @@ void look_up(const char* dir, const struct stat& st, const DirKey& key, Query* q
     for (int i = 0; i < count && settled(queries, count) == OPEN; ++i) {
         Query& q = queries[i];
         if (q.known) continue;
-        q.any = find_spelling(dirfd(d), q.name, q.count, q.found);
+        q.any = find_spelling(dir_fd(d), q.name, q.count, q.found);
         q.known = true;
     }
-    closedir(d);
+    close_dir(d);
 }
 
 // The entry of directory `dir` that DOS finds for a component: the

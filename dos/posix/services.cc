@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dir_stream.h"
 #include "dos/dos.h"
 #include "dos/dos_match.h"
 #include "host_path.h"
@@ -26,19 +27,19 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): not every 
 namespace dos {
 namespace {
 
-bool is_directory_entry(DIR* d, const dirent* e) {
-    if (e->d_type == DT_DIR) return true;
-    if (e->d_type != DT_UNKNOWN && e->d_type != DT_LNK) return false;
+bool is_directory_entry(const DirStream& d, const DirEntry& e) {
+    if (e.type == DT_DIR) return true;
+    if (e.type != DT_UNKNOWN && e.type != DT_LNK) return false;
     struct stat st;
-    return fstatat(dirfd(d), e->d_name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    return fstatat(dir_fd(d), e.name, &st, 0) == 0 && S_ISDIR(st.st_mode);
 }
 
 // Whether the open directory is the host's root, the root directory of
 // the DOS drive: there DOS lists no "." and ".." entries.
-bool is_root_directory(DIR* d) {
+bool is_root_directory(const DirStream& d) {
     struct stat dir;
     struct stat root;
-    return fstat(dirfd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
+    return fstat(dir_fd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
            dir.st_ino == root.st_ino;
 }
 
@@ -202,7 +203,7 @@ bool close_file(int handle) {
 }
 
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
-    record->directory = nullptr;
+    record->open = false;
     const char* pattern = file_part(spec);
     record->pattern = prepare_pattern(pattern);
     record->mask = mask;
@@ -216,29 +217,27 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         if (!resolve(spec, dir_count, Resolve::EXISTING, r)) return false;
         host_dir = r.path.text;
     }
-    DIR* d = opendir(host_dir);
-    if (d == nullptr) {
+    if (!open_dir(record->directory, host_dir)) {
         // A missing directory is no match; one that exists but cannot be
         // read (access denied, a read error, not a directory) is told.
         record->unreadable = errno != ENOENT;
         return false;
     }
-    record->directory = d;
-    record->root = is_root_directory(d);
+    record->open = true;
+    record->root = is_root_directory(record->directory);
     return find_next(record);
 }
 
 bool find_next(FindRecord* record) {
-    DIR* d = static_cast<DIR*>(record->directory);
-    if (d == nullptr) return false;
+    if (!record->open) return false;
+    DirEntry e;
     for (;;) {
-        errno = 0;
-        const dirent* e = readdir(d);
-        if (e == nullptr) break;
-        if (record->root && is_dot_entry(e->d_name)) continue;
-        if (!pattern_matches(record->pattern, e->d_name, strlen(e->d_name))) continue;
-        if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(d, e)) continue;
-        record->name = e->d_name;
+        errno = 0;  // set again only by a failed read
+        if (!next_entry(record->directory, e)) break;
+        if (record->root && is_dot_entry(e.name)) continue;
+        if (!pattern_matches(record->pattern, e.name, strlen(e.name))) continue;
+        if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(record->directory, e)) continue;
+        record->name = e.name;
         return true;
     }
     record->unreadable = errno != 0;
@@ -250,8 +249,8 @@ bool find_unreadable(const FindRecord* record) {
 }
 
 void find_end(FindRecord* record) {
-    if (record->directory != nullptr) closedir(static_cast<DIR*>(record->directory));
-    record->directory = nullptr;
+    if (record->open) close_dir(record->directory);
+    record->open = false;
 }
 
 FreeMemory free_memory() {
