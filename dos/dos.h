@@ -56,7 +56,25 @@ bool get_attributes(const char* path, unsigned char* attributes);
 int open_read(const char* path);
 
 // Create a file (an existing one is truncated): a handle, or -1 when refused.
-int create_file(const char* path);
+// `identity` receives what tells this file from any other that may later
+// be put under its name (FileIdentity, dos_platform.h).
+//
+// On a host shared by several users and programs the file is never
+// written through another entry of that name: a link, a FIFO or device, a
+// file with other names or another user's file is removed and the file
+// created afresh; an entry that can be neither used nor removed (a
+// directory, a read-only file, another user's file in a directory that
+// does not let this user remove it) refuses the create.
+//
+// Until complete_file is called on the handle, an interrupt of the
+// program (POSIX: SIGINT, SIGTERM, SIGHUP, where not ignored at its start)
+// deletes the file before the program ends, so no incomplete file is left
+// under its name.
+int create_file(const char* path, FileIdentity* identity);
+
+// The file of `handle`, made by create_file, is complete: from now on an
+// interrupt leaves it in place.
+void complete_file(int handle);
 
 // Write to a file handle: false when not every byte was written.
 bool write_file(int handle, const char* bytes, text::Size count);
@@ -64,8 +82,19 @@ bool write_file(int handle, const char* bytes, text::Size count);
 // Close a file handle: false when the close failed.
 bool close_file(int handle);
 
-// Delete a file; the result is not examined.
-void delete_file(const char* path);
+// Delete the file that create_file made, when the entry of that name is
+// still that file (a file put there since by someone else stays); the
+// result is not examined.
+void delete_created_file(const char* path, const FileIdentity& identity);
+
+// Runs in one directory, one at a time.  Takes the lock of the current
+// directory that every run of the program takes before it creates its
+// response file; the process holds it until it ends.  With `wait` false,
+// BUSY at once when another process holds it; with `wait` true, waits for
+// it.  UNSUPPORTED: the file system (or the system) cannot lock, and the
+// run goes on without it.  A single-tasking system always grants it.
+enum class LockResult { TAKEN, BUSY, UNSUPPORTED };
+LockResult lock_current_directory(bool wait);
 
 // Find first: starts a directory search on `spec` (wildcards in its last
 // component) with an attribute mask.  True when a first match was found;
@@ -79,6 +108,14 @@ bool find_next(FindRecord* record);
 
 // Releases what the search holds.
 void find_end(FindRecord* record);
+
+// After find_first or find_next returned false: true when the search
+// ended because a directory could not be read (the spec's directory
+// exists, but access is denied, a read failed, or it is not a directory),
+// false when there was no (further) match, the directory is missing or the
+// spec is malformed.  Asked before find_end.  The DOS search never reports
+// the first kind.
+bool find_unreadable(const FindRecord* record);
 
 // Bytes of memory available to a child process: a count as wide as the
 // host's sizes (64 bits on a 64-bit host, Windows included).
@@ -105,6 +142,14 @@ enum class StartResult { RAN, NOT_FOUND, REFUSED };
 // code in the low byte, the way it ended above it).  NOT_FOUND: the system
 // reported "file not found"; REFUSED: any other refusal.
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status);
+
+// Called with a child's completion status before the process ends with an
+// error for it.  When the status tells that the user interrupted the child
+// (POSIX: it ended by SIGINT or SIGQUIT, and that signal was not ignored
+// when the program started), the process ends in that same way, so that a
+// calling shell or make sees the interrupt; otherwise it returns.  A DOS
+// program always returns here.
+void pass_on_interrupt(int status);
 
 }  // namespace dos
 

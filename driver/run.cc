@@ -38,6 +38,7 @@ void run(int argc, char** argv) {
     write_response_file(selection.dialect, selection.option_text, library_path.text, library_name, specs,
                         spec_count, response_name);
 
-    if (text::upper(argv[4][0]) == 'Y') run_librarian(selection.code, response_name.text);
+    if (text::upper(argv[4][0]) == 'Y')
+        run_librarian(selection.code, response_name.text, response_name.identity);
     dos::exit_process(selection.code);
 }

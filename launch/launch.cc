@@ -74,7 +74,8 @@ int start_and_wait(const char* program, const char* const* argv) {
     return -1;
 }
 
-void run_librarian(LibrarianCode code, const char* response_name) {
+void run_librarian(LibrarianCode code, const char* response_name,
+                   const dos::FileIdentity& response_identity) {
     const char* program = program_file_name(code);
     char figure[dos::FIGURE_TEXT_CAPACITY];
     text::format_unsigned(dos::free_memory(), figure, sizeof figure);
@@ -88,5 +89,5 @@ void run_librarian(LibrarianCode code, const char* response_name) {
     const char* const argv[] = {program, "@", response_name, nullptr};
     int status = start_and_wait(program, argv);
     if (status != 0) report_error(ERR_LIBRARIAN_FAILED, program, status);
-    dos::delete_file(response_name);
+    dos::delete_created_file(response_name, response_identity);
 }

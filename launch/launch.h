@@ -37,9 +37,10 @@ bool next_program_path(ListWalk& walk, text::Size cut, const char* program, Prog
 // waits for it: its completion status, or -1 when it did not start.
 int start_and_wait(const char* program, const char* const* argv);
 
-// Reports the free memory, runs the librarian on the response file and
-// deletes the file after a success; any other outcome ends the run with
+// Reports the free memory, runs the librarian on the response file and,
+// after a success, deletes the file when it is still the one this run
+// wrote (`response_identity`); any other outcome ends the run with
 // ERR_LIBRARIAN_FAILED.
-void run_librarian(LibrarianCode code, const char* response_name);
+void run_librarian(LibrarianCode code, const char* response_name, const dos::FileIdentity& response_identity);
 
 #endif

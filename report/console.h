@@ -3,6 +3,7 @@
 #define OBLIST_REPORT_CONSOLE_H
 
 #include "dos/dos.h"
+#include "text/text.h"
 
 namespace console {
 
@@ -18,7 +19,11 @@ void put_line(int stream, const char* text);  // the text, then CR LF
 void put_cp437_line(int stream, const char* text);
 
 // Lines of the program's own messages on standard output.
-void put_warning_line(const char* text);   // "OBLIST: Warning - " text CR LF
+void put_warning_line(const char* text);  // "OBLIST: Warning - " text CR LF
+// "OBLIST: Warning - " text, then the first `count` bytes of `name` as
+// dos::shown_char shows each, CR LF: a name from outside never reaches the
+// console raw.
+void put_warning_line(const char* text, const char* name, text::Size count);
 void put_progress_line(const char* text);  // "OBLIST: " text CR LF
 
 }  // namespace console

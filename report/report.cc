@@ -132,6 +132,9 @@ void report_error(ErrorKind kind, const char* text, long status) {
         console::put(console::OUT, text);
         console::put(console::OUT, " returned an error code of ");
         console::put_line(console::OUT, figure);
+        // A librarian that the user interrupted: the program ends the same
+        // way, where the host has such an end.
+        dos::pass_on_interrupt(static_cast<int>(status));
         break;
     }
     }

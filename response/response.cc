@@ -1,5 +1,6 @@
 #include "response/response.h"
 
+#include "dos/dos_name.h"
 #include "report/console.h"
 #include "report/report.h"
 #include "text/text.h"
@@ -72,9 +73,35 @@ bool library_exists(const char* library_path) {
     return dos::get_attributes(library_path, &attributes) && (attributes & dos::ATTR_READ_ONLY) == 0;
 }
 
+// The warning for a spec whose directory cannot be read: its directory
+// part as given, or the current directory.
+void warn_unreadable(const char* spec) {
+    text::Size count = 0;
+    for (text::Size i = 0; spec[i] != '\0'; ++i) {
+        if (spec[i] == '\\' || spec[i] == '/' || (i == 1 && text::is_letter(spec[0]) && spec[1] == ':'))
+            count = i + 1;
+    }
+    if (count == 0) {
+        console::put_warning_line("can't read current directory");
+    } else {
+        console::put_warning_line("can't read directory ", spec, count);
+    }
+}
+
+// The search's answer, past every match whose name no DOS search returns:
+// each of those is left out with a warning.
+bool past_left_out(bool found, dos::FindRecord& record) {
+    while (found && !dos::is_dos_name(record.name)) {
+        console::put_warning_line("not a DOS file name, left out: ", record.name, text::length(record.name));
+        found = dos::find_next(&record);
+    }
+    return found;
+}
+
 // One entry line for every match of the spec, in the order of the search:
 // the prefix, the name, " &" and CR LF.  The end of one line and the prefix
-// of the next go into the buffer as one piece.
+// of the next go into the buffer as one piece.  A name that no DOS search
+// returns is left out.
 void write_entries(FileWriter& w, const char* spec, const char* prefix) {
     char between[sizeof " &\r\n-+"];
     text::Builder b = text::builder(between, sizeof between);
@@ -82,14 +109,23 @@ void write_entries(FileWriter& w, const char* spec, const char* prefix) {
     text::append(b, prefix);
     const text::Size line_end = 4;
     dos::FindRecord record;
-    bool found = dos::find_first(spec, dos::FIND_ALL, &record);
+    bool found = past_left_out(dos::find_first(spec, dos::FIND_ALL, &record), record);
     if (found) put(w, prefix, b.used - line_end);
     while (found) {
         put(w, record.name);
-        found = dos::find_next(&record);
+        found = past_left_out(dos::find_next(&record), record);
         put(w, between, found ? b.used : line_end);
     }
+    if (dos::find_unreadable(&record)) warn_unreadable(spec);
     dos::find_end(&record);
+}
+
+// Runs in one directory take turns: the lock of the current directory,
+// held until the process ends; a run that has to wait says so once.
+void take_directory_lock() {
+    if (dos::lock_current_directory(false) != dos::LockResult::BUSY) return;
+    console::put_progress_line("waiting for another run in this directory");
+    (void)dos::lock_current_directory(true);  // granted, or the run goes on without it
 }
 
 }  // namespace
@@ -105,8 +141,9 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
                          const char* library_name, const char* const* specs, int spec_count,
                          ResponseName& name) {
     make_response_name(option_text, name);
+    take_directory_lock();
     FileWriter w;
-    w.handle = dos::create_file(name.text);
+    w.handle = dos::create_file(name.text, &name.identity);
     if (w.handle < 0) report_open_failure(name.text);
     w.failed = false;
     w.used = 0;
@@ -124,9 +161,10 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     put(w, library_name);
     put_line(w, ".LST;");
     flush(w);
+    if (!w.failed) dos::complete_file(w.handle);
     if (!dos::close_file(w.handle)) w.failed = true;
     if (w.failed) {
-        dos::delete_file(name.text);
+        dos::delete_created_file(name.text, name.identity);
         report_write_failure(name.text);
     }
 

@@ -4,17 +4,22 @@
 
 #include "select/select.h"
 
-// "$_ZT_$.RSP" or "$_MS_$.RSP".
+// "$_ZT_$.RSP" or "$_MS_$.RSP", and what tells the file this run wrote
+// from any other put under its name later.
 struct ResponseName {
     char text[12];
+    dos::FileIdentity identity;
 };
 
 // "$_" option text "_$.RSP".
 void make_response_name(const char* option_text, ResponseName& name);
 
-// Creates, writes and closes the response file in the current directory,
-// then prints the written report.  A file that cannot be created or written
-// ends the run (an incomplete file is deleted first).
+// Waits for the lock of the current directory when another run holds it,
+// creates, writes and closes the response file there, then prints the
+// written report.  A match whose name no DOS search returns, and a spec's
+// directory that cannot be read, give a warning each and the run goes on.
+// A file that cannot be created or written ends the run (an incomplete
+// file is deleted first).
 void write_response_file(Dialect dialect, const char* option_text, const char* library_path,
                          const char* library_name, const char* const* specs, int spec_count,
                          ResponseName& name);

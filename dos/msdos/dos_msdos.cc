@@ -116,10 +116,14 @@ int open_read(const char* path) {
     return int21(r) ? -1 : r.ax;
 }
 
-int create_file(const char* path) {
+// One program runs at a time: the name alone tells the file, and nothing
+// else can have put another entry under it.
+int create_file(const char* path, FileIdentity* /*identity*/) {
     Registers r{0x3C00, 0, 0, offset_of(path), 0, 0};
     return int21(r) ? -1 : r.ax;
 }
+
+void complete_file(int /*handle*/) {}
 
 bool write_file(int handle, const char* bytes, text::Size count) {
     return write_handle(handle, bytes, count);
@@ -130,9 +134,13 @@ bool close_file(int handle) {
     return !int21(r);
 }
 
-void delete_file(const char* path) {
+void delete_created_file(const char* path, const FileIdentity& /*identity*/) {
     Registers r{0x4100, 0, 0, offset_of(path), 0, 0};
     int21(r);
+}
+
+LockResult lock_current_directory(bool /*wait*/) {
+    return LockResult::TAKEN;
 }
 
 // The record is the disk transfer area of its search; it is set again
@@ -159,6 +167,12 @@ bool find_next(FindRecord* record) {
 }
 
 void find_end(FindRecord* /*record*/) {}
+
+// Find first and find next refuse alike for no match, a missing directory
+// and a malformed spec; the search never tells of an unreadable one.
+bool find_unreadable(const FindRecord* /*record*/) {
+    return false;
+}
 
 FreeMemory free_memory() {
     if (!data_area_extended) {
@@ -209,5 +223,7 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     *status = r.ax;
     return StartResult::RAN;
 }
+
+void pass_on_interrupt(int /*status*/) {}
 
 }  // namespace dos

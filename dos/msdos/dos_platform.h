@@ -21,7 +21,10 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 8;
 // Bytes gathered before a write to the response file.
 constexpr unsigned long FILE_BUFFER_SIZE = 512;
 
-// A count of bytes (32 bits).
+// A file created by this program: one program runs at a time, and the
+// name alone tells the file.
+struct FileIdentity {};
+
 // The 43-byte search record that find first and find next fill in the
 // disk transfer area; the entry's name lies at offset 1Eh.
 struct FindRecord {

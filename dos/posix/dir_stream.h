@@ -27,11 +27,11 @@ struct DirEntry {
     unsigned char type;
 };
 
-// Opens the directory: false when it cannot be read.
+// Opens the directory: false when it cannot be read (errno tells why).
 bool open_dir(DirStream& stream, const char* path);
 
-// The next entry: false at the end, or when the directory cannot be read
-// further.
+// The next entry: false at the end (errno unchanged), or when the
+// directory cannot be read further (errno tells why).
 bool next_entry(DirStream& stream, DirEntry& entry);
 
 // The descriptor of the open directory.

@@ -3,6 +3,7 @@
 #define OBLIST_DOS_POSIX_DOS_PLATFORM_H
 
 #include <limits.h>
+#include <sys/types.h>
 
 #include "dir_stream.h"
 #include "dos/dos_match.h"
@@ -32,9 +33,16 @@ struct FindRecord {
     bool open;            // the search holds the directory open
     NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
-    bool root;  // the directory is the root: no "." and ".." entries
+    bool unreadable;  // the search ended because the directory could not be read
+    bool root;        // the directory is the root: no "." and ".." entries
     const char* name;
     DirStream directory;
+};
+
+// A file as the host tells it from every other: its device and inode.
+struct FileIdentity {
+    dev_t device;
+    ino_t inode;
 };
 
 }  // namespace dos

@@ -35,6 +35,17 @@ bool present(const std::string& path) {
     return dos::get_attributes(path.c_str(), &attributes);
 }
 
+// The file create_file makes, and its end: complete, then closed.
+int create(const char* path, dos::FileIdentity* identity = nullptr) {
+    dos::FileIdentity ignored{};
+    return dos::create_file(path, identity != nullptr ? identity : &ignored);
+}
+
+bool finish(int fd) {
+    dos::complete_file(fd);
+    return dos::close_file(fd);
+}
+
 unsigned char attributes_of(const std::string& path) {
     unsigned char attributes = 0;
     EXPECT_TRUE(dos::get_attributes(path.c_str(), &attributes)) << path;
@@ -134,9 +145,9 @@ TEST_F(PosixServices, CaseBlindLookupFindsTheSameEntryInSmallAndLargeDirectories
     ASSERT_EQ(0, mkdir("large/Sub", 0755));
     e2e::write_file("large/Sub/c.obj", "c.obj");
     EXPECT_TRUE(present("LARGE\\SUB\\C.OBJ"));
-    const int made = dos::create_file("LARGE\\NEW.RSP");
+    const int made = create("LARGE\\NEW.RSP");
     ASSERT_GE(made, 0);
-    dos::close_file(made);
+    finish(made);
     EXPECT_TRUE(e2e::exists("large/NEW.RSP"));
 }
 
@@ -151,25 +162,44 @@ TEST_F(PosixServices, ReadOnlyComesFromTheOwnerWriteBit) {
 
 TEST_F(PosixServices, CreateTruncatesTheCaseBlindMatchAndRefusesDirectoriesAndReadOnly) {
     e2e::write_file("$_zt_$.rsp", "old content");
-    const int fd = dos::create_file("$_ZT_$.RSP");
+    const int fd = create("$_ZT_$.RSP");
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(dos::write_file(fd, "new", 3));
-    EXPECT_TRUE(dos::close_file(fd));
+    EXPECT_TRUE(finish(fd));
     EXPECT_EQ("new", e2e::read_file("$_zt_$.rsp"));
     EXPECT_FALSE(e2e::exists("$_ZT_$.RSP"));
 
-    EXPECT_LT(dos::create_file("sub\\New.Rsp"), 0);  // "sub" does not exist
+    EXPECT_LT(create("sub\\New.Rsp"), 0);  // "sub" does not exist
     // "sub\.." is the current directory, by text, as on DOS.
-    const int made = dos::create_file("sub\\..\\New.Rsp");
+    const int made = create("sub\\..\\New.Rsp");
     ASSERT_GE(made, 0);
-    dos::close_file(made);
+    finish(made);
     EXPECT_TRUE(e2e::exists("New.Rsp"));
 
     e2e::write_file("RO.RSP", "keep", 0444);
-    EXPECT_LT(dos::create_file("ro.rsp"), 0);
+    EXPECT_LT(create("ro.rsp"), 0);
     EXPECT_EQ("keep", e2e::read_file("RO.RSP"));
     ASSERT_EQ(0, mkdir("DIR.RSP", 0755));
-    EXPECT_LT(dos::create_file("dir.rsp"), 0);
+    EXPECT_LT(create("dir.rsp"), 0);
+}
+
+TEST_F(PosixServices, CreateReplacesALinkAndNeverWritesItsTarget) {
+    // Inside the scratch directory, so that the target is seen afterwards.
+    ASSERT_EQ(0, mkdir("outside", 0755));
+    e2e::write_file("outside/victim", "victim");
+    ASSERT_EQ(0, mkdir("cwd", 0755));
+    ASSERT_EQ(0, chdir("cwd"));
+    ASSERT_EQ(0, symlink("../outside/victim", "$_zt_$.rsp"));
+    const int fd = create("$_ZT_$.RSP");
+    ASSERT_GE(fd, 0);
+    EXPECT_TRUE(dos::write_file(fd, "new", 3));
+    EXPECT_TRUE(finish(fd));
+    struct stat st;
+    ASSERT_EQ(0, lstat("$_zt_$.rsp", &st));  // the name the directory held
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ("new", e2e::read_file("$_zt_$.rsp"));
+    EXPECT_EQ("victim", e2e::read_file("../outside/victim"));
+    ASSERT_EQ(0, chdir(".."));
 }
 
 TEST_F(PosixServices, DirectoriesCannotBeOpenedOrRunAsPrograms) {
@@ -180,11 +210,25 @@ TEST_F(PosixServices, DirectoriesCannotBeOpenedOrRunAsPrograms) {
     EXPECT_TRUE(dos::program_present("lib.exe"));
 }
 
-TEST_F(PosixServices, DeleteFindsTheNameCaseBlind) {
+TEST_F(PosixServices, DeleteFindsTheNameCaseBlindAndOnlyTheFileCreated) {
     e2e::write_file("$_ms_$.rsp", "");
-    dos::delete_file("$_MS_$.RSP");
+    dos::FileIdentity identity{};
+    const int fd = create("$_MS_$.RSP", &identity);
+    ASSERT_GE(fd, 0);
+    finish(fd);
+    dos::delete_created_file("$_MS_$.RSP", identity);
     EXPECT_FALSE(e2e::exists("$_ms_$.rsp"));
-    dos::delete_file("$_MS_$.RSP");  // already gone: nothing happens
+    dos::delete_created_file("$_MS_$.RSP", identity);  // already gone: nothing happens
+
+    // Another file put under the name since stays.
+    const int again = create("$_MS_$.RSP", &identity);
+    ASSERT_GE(again, 0);
+    finish(again);
+    ASSERT_EQ(0, rename("$_MS_$.RSP", "MOVED.RSP"));
+    e2e::write_file("$_MS_$.RSP", "another run's");
+    dos::delete_created_file("$_MS_$.RSP", identity);
+    EXPECT_EQ("another run's", e2e::read_file("$_MS_$.RSP"));
+    EXPECT_TRUE(e2e::exists("MOVED.RSP"));
 }
 
 TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
@@ -196,6 +240,15 @@ TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
     EXPECT_FALSE(dos::find_next(&record));
     dos::find_end(&record);
     EXPECT_FALSE(dos::find_first("NOSUCH\\*.*", dos::FIND_ALL, &record));
+    EXPECT_FALSE(dos::find_unreadable(&record));  // missing: no match
+    dos::find_end(&record);
+    EXPECT_FALSE(dos::find_first("SUB\\C.OBJ\\*.*", dos::FIND_ALL, &record));
+    EXPECT_TRUE(dos::find_unreadable(&record));  // exists, but no directory
+    dos::find_end(&record);
+    ASSERT_TRUE(dos::find_first("SUB\\*.*", dos::FIND_ALL, &record));
+    while (dos::find_next(&record)) {
+    }
+    EXPECT_FALSE(dos::find_unreadable(&record));
     dos::find_end(&record);
 }
 

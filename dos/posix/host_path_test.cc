@@ -194,20 +194,28 @@ TEST_F(HostPath, ARunLooksUpEachNameOnce) {
     EXPECT_EQ("", found("NEW.LIB"));
     EXPECT_EQ("", found("X.LIB"));
     // Created by the run under a case-blind equal name: looked up again.
-    const int made = dos::create_file("New.Lib");
+    dos::FileIdentity identity{};
+    const int made = dos::create_file("New.Lib", &identity);
     ASSERT_GE(made, 0);
+    dos::complete_file(made);
     dos::close_file(made);
     EXPECT_EQ("New.Lib", found("NEW.LIB"));
     // Deleted by the run: looked up again.
-    dos::delete_file("QVM.LIB");
+    const int own = dos::create_file("QVM.LIB", &identity);  // qvm.lib, the run's own now
+    ASSERT_GE(own, 0);
+    dos::complete_file(own);
+    dos::close_file(own);
+    EXPECT_EQ("qvm.lib", found("QVM.LIB"));
+    dos::delete_created_file("QVM.LIB", identity);
     EXPECT_FALSE(e2e::exists("qvm.lib"));
     e2e::write_file("Qvm.lib", "");
     EXPECT_EQ("Qvm.lib", found("QVM.LIB"));
     // An entry made outside the run's services is not seen, nor after the
     // run made another name; after a child process it is.
     e2e::write_file("x.lib", "");
-    const int other = dos::create_file("Y.LIB");
+    const int other = dos::create_file("Y.LIB", &identity);
     ASSERT_GE(other, 0);
+    dos::complete_file(other);
     dos::close_file(other);
     EXPECT_EQ("", found("X.LIB"));
     dos::forget_lookups();

@@ -18,6 +18,7 @@
 #include "dos/dos.h"
 #include "dos/dos_match.h"
 #include "host_path.h"
+#include "signals.h"
 #include "text/text.h"
 #include "write_all.h"
 
@@ -90,15 +91,16 @@ unsigned long available_memory() {
 }
 
 // The spawn attributes of the librarian: SIGINT, SIGQUIT, SIGPIPE and
-// SIGXFSZ at their defaults, nothing blocked.  False when the system
-// refuses any part of it.
+// SIGXFSZ at their defaults, except those that were ignored when the
+// program started (a background job's SIGINT stays ignored); nothing
+// blocked.  False when the system refuses any part of it.
 bool librarian_attributes(posix_spawnattr_t& attr) {
     sigset_t defaults;
     sigset_t none;
-    if (sigemptyset(&defaults) != 0 || sigaddset(&defaults, SIGINT) != 0 ||
-        sigaddset(&defaults, SIGQUIT) != 0 || sigaddset(&defaults, SIGPIPE) != 0 ||
-        sigaddset(&defaults, SIGXFSZ) != 0 || sigemptyset(&none) != 0) {
-        return false;
+    if (sigemptyset(&defaults) != 0 || sigemptyset(&none) != 0) return false;
+    const int reset[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
+    for (const int sig : reset) {
+        if (!ignored_at_start(sig) && sigaddset(&defaults, sig) != 0) return false;
     }
     return posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
            posix_spawnattr_setsigmask(&attr, &none) == 0 &&
@@ -147,6 +149,7 @@ StartResult spawn_and_wait(const char* host_path, const char* const* argv, const
 }  // namespace
 
 void start_up() {
+    note_start_dispositions();
     (void)signal(SIGPIPE, SIG_IGN);
     // A write beyond the file size limit fails like a write to a full
     // disk, instead of ending the program.
@@ -191,17 +194,6 @@ int open_read(const char* path) {
     return fd;
 }
 
-int create_file(const char* path) {
-    Resolved r;
-    if (!resolve(path, Resolve::CREATE, r)) return -1;
-    if (r.examined || stat(r.path.text, &r.status) == 0) {
-        if (S_ISDIR(r.status.st_mode) || (r.status.st_mode & S_IWUSR) == 0) return -1;
-    }
-    const int fd = open(r.path.text, O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-    if (fd >= 0) forget_name_of(r.path.text);
-    return fd;
-}
-
 bool write_file(int handle, const char* bytes, text::Size count) {
     return write_all(handle, bytes, count);
 }
@@ -210,16 +202,12 @@ bool close_file(int handle) {
     return close(handle) == 0;
 }
 
-void delete_file(const char* path) {
-    Resolved r;
-    if (resolve(path, Resolve::EXISTING, r) && unlink(r.path.text) == 0) forget_name_of(r.path.text);
-}
-
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->open = false;
     const char* pattern = file_part(spec);
     record->pattern = prepare_pattern(pattern);
     record->mask = mask;
+    record->unreadable = false;
     record->root = false;
     record->name = "";
     const size_t dir_count = static_cast<size_t>(pattern - spec);
@@ -229,7 +217,12 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         if (!resolve(spec, dir_count, Resolve::EXISTING, r)) return false;
         host_dir = r.path.text;
     }
-    if (!open_dir(record->directory, host_dir)) return false;
+    if (!open_dir(record->directory, host_dir)) {
+        // A missing directory is no match; one that exists but cannot be
+        // read (access denied, a read error, not a directory) is told.
+        record->unreadable = errno != ENOENT;
+        return false;
+    }
     record->open = true;
     record->root = is_root_directory(record->directory);
     return find_next(record);
@@ -238,14 +231,21 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
 bool find_next(FindRecord* record) {
     if (!record->open) return false;
     DirEntry e;
-    while (next_entry(record->directory, e)) {
+    for (;;) {
+        errno = 0;  // set again only by a failed read
+        if (!next_entry(record->directory, e)) break;
         if (record->root && is_dot_entry(e.name)) continue;
         if (!pattern_matches(record->pattern, e.name, strlen(e.name))) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(record->directory, e)) continue;
         record->name = e.name;
         return true;
     }
+    record->unreadable = errno != 0;
     return false;
+}
+
+bool find_unreadable(const FindRecord* record) {
+    return record->unreadable;
 }
 
 void find_end(FindRecord* record) {

@@ -30,8 +30,13 @@ struct FindRecord {
     void* search;         // the system's search handle; nullptr when none is open
     const char* pattern;  // the last component of the spec
     unsigned char mask;
+    bool unreadable;            // the search ended because the directory could not be read
     char name[WIN32_PATH_MAX];  // the entry's name as stored
 };
+
+// The backend keeps what tells the response file from any other itself
+// (services.cc): a run creates one.
+struct FileIdentity {};
 
 }  // namespace dos
 

@@ -64,19 +64,20 @@ HANDLE system_handle(int handle) {
 // and its size as the run left it (the last-write time is left out: the
 // system may set it when the file is closed).  Only that file is deleted
 // after the librarian's success; `known` is false until the file has been
-// written and closed.
-struct FileIdentity {
+// written and closed.  The backend keeps it itself (dos::FileIdentity is
+// empty here): one response file per run.
+struct CreatedFile {
     bool known;
     BY_HANDLE_FILE_INFORMATION info;
 };
-FileIdentity created;
+CreatedFile created;
 int created_handle = -1;  // the response file's handle while it is open
 
 bool same_time(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
 
-bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const FileIdentity& b) {
+bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const CreatedFile& b) {
     return b.known && a.dwVolumeSerialNumber == b.info.dwVolumeSerialNumber &&
            a.nFileIndexHigh == b.info.nFileIndexHigh && a.nFileIndexLow == b.info.nFileIndexLow &&
            a.nFileSizeHigh == b.info.nFileSizeHigh && a.nFileSizeLow == b.info.nFileSizeLow &&
@@ -87,43 +88,6 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const FileIdentity& b) {
 void append_hex(text::Builder& b, DWORD value) {
     for (int shift = 28; shift >= 0; shift -= 4)
         text::append_char(b, "0123456789ABCDEF"[(value >> shift) & 0xFU]);
-}
-
-// Runs in one directory are serialised: before the response file is
-// created the run takes a mutex named after the current directory's
-// identity (its volume and file index, so that every path to it names the
-// same one) and holds it until it ends (the system releases it then, also
-// when the process dies).  A run that has to wait says so once.  Where
-// the identity or the mutex cannot be had, the run goes on unlocked.
-void lock_directory() {
-    static bool locked = false;
-    if (locked) return;
-    locked = true;
-    const HANDLE dir = CreateFileA(".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
-                                   OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
-    if (dir == INVALID_HANDLE_VALUE) return;
-    BY_HANDLE_FILE_INFORMATION info;
-    const bool known = GetFileInformationByHandle(dir, &info) != 0;
-    (void)CloseHandle(dir);
-    if (!known) return;
-    char name[64];
-    text::Builder b = text::builder(name, sizeof name);
-    text::append(b, "Global\\OBLIST-directory-");
-    append_hex(b, info.dwVolumeSerialNumber);
-    text::append_char(b, '-');
-    append_hex(b, info.nFileIndexHigh);
-    append_hex(b, info.nFileIndexLow);
-    const HANDLE mutex = CreateMutexA(nullptr, FALSE, name);
-    if (mutex == nullptr) return;
-    DWORD got = WaitForSingleObject(mutex, 0);
-    if (got == WAIT_TIMEOUT) {
-        constexpr char WAITING[] = "OBLIST: waiting for another run in this directory\r\n";
-        write_console(STDOUT, WAITING, sizeof WAITING - 1);
-        got = WaitForSingleObject(mutex, INFINITE);
-    }
-    // Held (or abandoned by a run that died, which hands it on) until the
-    // process ends; otherwise the run goes on unlocked.
-    if (got != WAIT_OBJECT_0 && got != WAIT_ABANDONED) (void)CloseHandle(mutex);
 }
 
 // Whether the path names a device (NUL, CON, AUX, COM1, ...), which
@@ -307,9 +271,8 @@ int open_read(const char* path) {
 // other names (hard links) is removed and the file created afresh, so that
 // the name is replaced and never the file it leads to.  Only then is the
 // file emptied.
-int create_file(const char* path) {
+int create_file(const char* path, FileIdentity* /*identity*/) {
     if (is_device(path)) return -1;
-    lock_directory();
     constexpr DWORD FLAGS = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
     HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FLAGS, nullptr);
     if (h == INVALID_HANDLE_VALUE) return -1;
@@ -333,6 +296,10 @@ int create_file(const char* path) {
     return created_handle;
 }
 
+// An interrupt while the file is written ends the program as before; the
+// incomplete file is not yet removed on Windows.
+void complete_file(int /*handle*/) {}
+
 bool write_file(int handle, const char* bytes, text::Size count) {
     const HANDLE h = system_handle(handle);
     return h != nullptr && win32::write_all(h, bytes, count);
@@ -352,7 +319,7 @@ bool close_file(int handle) {
 // The response file is deleted only while its name still holds the file
 // this run created: what holds the name is opened itself (a link is not
 // followed), compared, and marked for deletion through that handle.
-void delete_file(const char* path) {
+void delete_created_file(const char* path, const FileIdentity& /*identity*/) {
     if (is_device(path)) return;
     const HANDLE h = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
                                  nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
@@ -366,6 +333,40 @@ void delete_file(const char* path) {
     (void)CloseHandle(h);
 }
 
+// Runs in one directory take turns: the lock is a mutex named after the
+// current directory's identity (its volume and file index, so that every
+// path to it names the same one), held until the process ends (the system
+// releases it then, also when the process dies).  Where the identity or
+// the mutex cannot be had, the run goes on unlocked.
+LockResult lock_current_directory(bool wait) {
+    static HANDLE mutex = nullptr;
+    if (mutex == nullptr) {
+        const HANDLE dir = CreateFileA(".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                       nullptr, OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
+        if (dir == INVALID_HANDLE_VALUE) return LockResult::UNSUPPORTED;
+        BY_HANDLE_FILE_INFORMATION info;
+        const bool known = GetFileInformationByHandle(dir, &info) != 0;
+        (void)CloseHandle(dir);
+        if (!known) return LockResult::UNSUPPORTED;
+        char name[64];
+        text::Builder b = text::builder(name, sizeof name);
+        text::append(b, "Global\\OBLIST-directory-");
+        append_hex(b, info.dwVolumeSerialNumber);
+        text::append_char(b, '-');
+        append_hex(b, info.nFileIndexHigh);
+        append_hex(b, info.nFileIndexLow);
+        mutex = CreateMutexA(nullptr, FALSE, name);
+        if (mutex == nullptr) return LockResult::UNSUPPORTED;
+    }
+    const DWORD got = WaitForSingleObject(mutex, wait ? INFINITE : 0);
+    // Abandoned by a run that died: handed on to this one.
+    if (got == WAIT_OBJECT_0 || got == WAIT_ABANDONED) return LockResult::TAKEN;
+    if (got == WAIT_TIMEOUT) return LockResult::BUSY;
+    (void)CloseHandle(mutex);
+    mutex = nullptr;
+    return LockResult::UNSUPPORTED;
+}
+
 // The system lists every entry of the spec's directory ("dir\*"); the DOS
 // rule decides on each long name.  Windows' own pattern matching is not
 // used: it also matches the 8.3 short names ("*.OBJ" finds "x.objx") and
@@ -374,6 +375,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->search = nullptr;
     record->pattern = file_part(spec);
     record->mask = mask;
+    record->unreadable = false;
     record->name[0] = '\0';
     char all[MAX_PATH];
     text::Builder b = text::builder(all, sizeof all);
@@ -382,7 +384,13 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     if (b.overflow) return false;
     WIN32_FIND_DATAA data;
     const HANDLE h = FindFirstFileExA(all, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
-    if (h == INVALID_HANDLE_VALUE) return false;
+    if (h == INVALID_HANDLE_VALUE) {
+        // A missing directory is no match; access denied, or a file as the
+        // directory, is told.
+        const DWORD error = GetLastError();
+        record->unreadable = error == ERROR_ACCESS_DENIED || error == ERROR_DIRECTORY;
+        return false;
+    }
     record->search = h;
     return take_match(record, data);
 }
@@ -392,6 +400,10 @@ bool find_next(FindRecord* record) {
     WIN32_FIND_DATAA data;
     if (FindNextFileA(static_cast<HANDLE>(record->search), &data) == 0) return false;
     return take_match(record, data);
+}
+
+bool find_unreadable(const FindRecord* record) {
+    return record->unreadable;
 }
 
 void find_end(FindRecord* record) {
@@ -454,5 +466,8 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     (void)SetConsoleCtrlHandler(ignore_break, FALSE);
     return result;
 }
+
+// A librarian ended by Ctrl-C is reported with 251, as before.
+void pass_on_interrupt(int /*status*/) {}
 
 }  // namespace dos

@@ -121,18 +121,33 @@ std::string current_dir(const std::string& tree, const Scenario& s) {
     return s.cwd.empty() ? tree : tree + "/" + s.cwd;
 }
 
-// What the tree holds after the run, but the librarian's records.
+// What the tree holds after the run, but the librarian's records: every
+// entry's name, with the size of a file that is not empty (the stand-in
+// librarians, which differ by nature, aside), and the response files of
+// the current directory in full.
 void read_tree(const std::string& tree, const Scenario& s, const std::vector<std::string>& records,
                Outcome& o) {
+    std::set<std::string> librarians;
+    for (const support::Entry& e : support::parse_fixture(s.files)) {
+        if (!e.librarian.empty()) librarians.insert(upper(e.name));
+    }
     for (const std::string& n : support::listing(tree)) {
         const std::string u = upper(n);
         const std::string leaf = u.substr(u.rfind('/', u.size() - 2) + 1);
         const std::string in = u.size() > leaf.size() ? u.substr(0, u.size() - leaf.size() - 1) : "";
         const bool in_cwd = in == upper(s.cwd);
         if (in_cwd && std::find(records.begin(), records.end(), leaf) != records.end()) continue;
-        o.listing.push_back(u);
         if (in_cwd && leaf.size() > 4 && leaf.compare(leaf.size() - 4, 4, ".RSP") == 0) {
             o.responses[leaf] = support::read_file(tree + "/" + n);
+            o.listing.push_back(u);
+            continue;
+        }
+        struct stat st;
+        if (u.back() != '/' && librarians.count(u) == 0 && stat((tree + "/" + n).c_str(), &st) == 0 &&
+            st.st_size != 0) {
+            o.listing.push_back(u + " (" + std::to_string(st.st_size) + " bytes)");
+        } else {
+            o.listing.push_back(u);
         }
     }
     std::sort(o.listing.begin(), o.listing.end());

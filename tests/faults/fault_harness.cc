@@ -2,7 +2,9 @@
 
 #include <dirent.h>
 #include <errno.h>
+#include <fcntl.h>
 #include <string.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -39,7 +41,7 @@ void walk(const std::string& dir, const std::string& rel, Snapshot& out) {
         struct stat st;
         if (lstat(path.c_str(), &st) != 0) continue;
         std::ostringstream desc;
-        desc << std::oct << (st.st_mode & 07777) << std::dec << ' ';
+        desc << std::oct << (st.st_mode & 07777) << std::dec << ' ' << st.st_uid << ' ';
         if (S_ISDIR(st.st_mode)) {
             desc << "dir";
             out[r] = desc.str();
@@ -97,13 +99,64 @@ std::vector<std::string> Scene::librarian_runs() const {
 
 Result Scene::run(const std::vector<std::string>& args, const RunOptions& options) const {
     RunOptions spawn = options;
-    spawn.program = OBLIST_PROGRAM;
+    spawn.program = program_;
     spawn.args = args;
     spawn.dir = work_;
     spawn.env = env;
+    for (const auto& kv : options.env) spawn.env[kv.first] = kv.second;
     const Result r = support::run(spawn);
     if (r.timed_out) throw std::runtime_error("the program did not end in time");
     return r;
+}
+
+void Scene::hand_to(long user) {
+    const auto id = static_cast<uid_t>(user);
+    // Every directory above the scene must let others pass.
+    for (std::string up = base_; up.size() > 1;) {
+        up.resize(up.rfind('/') == 0 ? 1 : up.rfind('/'));
+        struct stat st;
+        if (stat(up.c_str(), &st) != 0 || (st.st_mode & S_IXOTH) == 0) {
+            throw std::runtime_error(up +
+                                     " does not let other users pass: set TMPDIR to a directory that does");
+        }
+    }
+    for (const std::string& d : {base_, root_, bin_, root_ + "/outside"}) {
+        if (chmod(d.c_str(), 0755) != 0) fail("chmod " + d);
+    }
+    program_ = base_ + "/oblist";
+    write_file(program_, read_file(OBLIST_PROGRAM), 0755);
+    for (const std::string& d : {work_, log_}) {
+        if (chown(d.c_str(), id, id) != 0) fail("chown " + d);
+    }
+}
+
+DirectoryLock::DirectoryLock(const std::string& dir) {
+    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) fail("lock " + dir);
+}
+
+void DirectoryLock::release() {
+    if (fd_ >= 0) close(fd_);
+    fd_ = -1;
+}
+
+bool waits_for_lock(pid_t pid, double seconds) {
+    for (int waited = 0; waited < seconds * 1000; ++waited) {
+        std::istringstream locks(read_file("/proc/locks"));
+        for (std::string line; std::getline(locks, line);) {
+            // "N: -> FLOCK  ADVISORY  WRITE <pid> ..." is a waiter.
+            std::istringstream words(line);
+            std::vector<std::string> w;
+            for (std::string word; words >> word;) w.push_back(word);
+            if (w.size() > 5 && w[1] == "->" && w[2] == "FLOCK" && w[5] == std::to_string(pid)) return true;
+        }
+        usleep(1000);
+    }
+    return false;
+}
+
+bool running_as_root() {
+    return geteuid() == 0;
 }
 
 Snapshot snapshot(const std::string& dir) {
@@ -122,6 +175,15 @@ std::vector<std::string> changes(const Snapshot& before, const Snapshot& after) 
         if (before.find(kv.first) == before.end()) out.push_back(kv.first);
     }
     std::sort(out.begin(), out.end());
+    return out;
+}
+
+std::vector<std::string> unexpected_changes(const Snapshot& before, const Snapshot& after,
+                                            const std::set<std::string>& allowed) {
+    std::vector<std::string> out;
+    for (const std::string& c : changes(before, after)) {
+        if (allowed.count(c) == 0) out.push_back(c);
+    }
     return out;
 }
 

@@ -4,7 +4,10 @@
 #ifndef OBLIST_TESTS_FAULTS_FAULT_HARNESS_H
 #define OBLIST_TESTS_FAULTS_FAULT_HARNESS_H
 
+#include <sys/types.h>
+
 #include <map>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -58,21 +61,80 @@ public:
     // log directory's records; tests add to it or change it.
     std::map<std::string, std::string> env;
 
-    // Throws when the run does not end within the options' time.
+    // Throws when the run does not end within the options' time.  The
+    // options' own `env` entries are added to the scene's.
     Result run(const std::vector<std::string>& args, const RunOptions& options = RunOptions()) const;
+
+    // For runs as another user (a test run as root, RunOptions::user):
+    // the tree becomes searchable by everyone, work/ and the log directory
+    // that user's, and the runs use a copy of the program beside the tree
+    // (the build's may lie where that user cannot reach it).
+    void hand_to(long user);
 
 private:
     std::string base_, root_, work_, bin_, log_;
+    std::string program_ = OBLIST_PROGRAM;
 };
 
+// A scene with A.OBJ and a file that no run may touch in the current
+// directory, and ZLIB.EXE in the PATH directory.
+struct Staged : Scene {
+    explicit Staged(const std::string& librarian_body = "exit 0") {
+        write_file(in_work("A.OBJ"), "");
+        write_file(in_work("KEEP.TXT"), "kept\n");
+        librarian(bin() + "/ZLIB.EXE", librarian_body);
+    }
+};
+
+// What the runs of a staged scene write.
+const std::string RSP = "$_ZT_$.RSP";
+const std::string NEW_QVM_RSP = crlf("QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n");
+const std::string WARNING = crlf(TXT_WARN_LIB);
+const std::string WRITTEN = crlf(TXT_WRITTEN_ZT);
+
+inline std::string failed_line(const std::string& status) {
+    return crlf(TXT_ERROR "ZLIB.EXE returned an error code of " + status + "\n");
+}
+
+// Two user ids of no account on the host, for the tests that need other
+// users (as root only): the user a run is made as, and another one.
+constexpr long SCRATCH_USER = 61011;
+constexpr long OTHER_USER = 61012;
+
+// Whether the tests run as root, and so can own files as other users.
+bool running_as_root();
+
+// The lock that every run of the program takes on its current directory
+// before it creates the response file (flock on the directory), held by
+// the test: a run then waits for it.
+class DirectoryLock {
+public:
+    explicit DirectoryLock(const std::string& dir);
+    ~DirectoryLock() { release(); }
+    DirectoryLock(const DirectoryLock&) = delete;
+    DirectoryLock& operator=(const DirectoryLock&) = delete;
+    void release();
+
+private:
+    int fd_ = -1;
+};
+
+// Waits until process `pid` waits for a lock of that kind (Linux: as
+// /proc/locks shows it); false when it did not within `seconds`.
+bool waits_for_lock(pid_t pid, double seconds);
+
 // Every entry under a directory: relative path -> a description of its
-// type, mode and content (for links, the target).
+// type, mode, owner and content (for links, the target).
 using Snapshot = std::map<std::string, std::string>;
 Snapshot snapshot(const std::string& dir);
 
 // The entries that differ between two snapshots (added, removed or
 // changed), relative paths, sorted.
 std::vector<std::string> changes(const Snapshot& before, const Snapshot& after);
+
+// The changes apart from the names allowed.
+std::vector<std::string> unexpected_changes(const Snapshot& before, const Snapshot& after,
+                                            const std::set<std::string>& allowed);
 
 }  // namespace faults
 

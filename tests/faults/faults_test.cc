@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
+#include <string.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,35 +22,6 @@
 
 namespace faults {
 namespace {
-
-const std::string RSP = "$_ZT_$.RSP";
-const std::string NEW_QVM_RSP = crlf("QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n");
-const std::string WARNING = crlf(TXT_WARN_LIB);
-const std::string WRITTEN = crlf(TXT_WRITTEN_ZT);
-
-std::string failed_line(const std::string& status) {
-    return crlf(TXT_ERROR "ZLIB.EXE returned an error code of " + status + "\n");
-}
-
-// What a run changed under the scene's tree, apart from the names allowed.
-std::vector<std::string> unexpected_changes(const Snapshot& before, const Snapshot& after,
-                                            const std::set<std::string>& allowed) {
-    std::vector<std::string> out;
-    for (const std::string& c : changes(before, after)) {
-        if (allowed.count(c) == 0) out.push_back(c);
-    }
-    return out;
-}
-
-// A scene with A.OBJ and a file that no run may touch in the current
-// directory, and ZLIB.EXE in the PATH directory.
-struct Staged : Scene {
-    explicit Staged(const std::string& librarian_body = "exit 0") {
-        write_file(in_work("A.OBJ"), "");
-        write_file(in_work("KEEP.TXT"), "kept\n");
-        librarian(bin() + "/ZLIB.EXE", librarian_body);
-    }
-};
 
 // ---------------------------------------------------------------------------
 // Standard streams that cannot be written.
@@ -116,66 +89,23 @@ TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
 }
 
 // ---------------------------------------------------------------------------
-// The response file's name taken, or the file not writable.
-
-TEST(ResponseFileFaults, ANameThatCannotBeCreatedEndsWith250AndTouchesNothing) {
-    struct Case {
-        const char* what;
-        std::function<void(const Scene&)> stage;
-    };
-    const Case cases[] = {
-        {"a directory of that name",
-         [](const Scene& s) {
-             mkdir(s.in_work(RSP).c_str(), 0755);
-             write_file(s.in_work(RSP) + "/INSIDE.TXT", "inside\n");
-         }},
-        {"a directory of that name in lower case",
-         [](const Scene& s) { mkdir(s.in_work("$_zt_$.rsp").c_str(), 0755); }},
-        {"a read-only file", [](const Scene& s) { write_file(s.in_work(RSP), "old response\r\n", 0444); }},
-        {"a read-only file in lower case",
-         [](const Scene& s) { write_file(s.in_work("$_zt_$.rsp"), "old response\r\n", 0444); }},
-        {"a link to a read-only file outside",
-         [](const Scene& s) {
-             write_file(s.root() + "/outside/RO.RSP", "old response\r\n", 0444);
-             ASSERT_EQ(0, symlink("../outside/RO.RSP", s.in_work(RSP).c_str()));
-         }},
-        {"a link to a directory",
-         [](const Scene& s) { ASSERT_EQ(0, symlink("../outside", s.in_work(RSP).c_str())); }},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.what);
-        Staged scene;
-        c.stage(scene);
-        const Snapshot before = snapshot(scene.root());
-        const Result r = scene.run({"qvm", "zt", "c", "y"});
-        EXPECT_EQ(r.status, 250);
-        EXPECT_EQ(r.err, banner() + "$_ZT_$.RSP: can't open\r\n\a");
-        EXPECT_EQ(r.out, WARNING);
-        EXPECT_TRUE(scene.librarian_runs().empty());
-        EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
-    }
-}
+// The response file cannot be written.  (What its name may hold before the
+// run: shared_host_test.cc.)
 
 TEST(ResponseFileFaults, AFailedWriteDeletesTheFileAndEndsWith250) {
     struct Case {
         const char* what;
-        bool dev_full_link;
         long file_size_limit;
     };
+    // The file size limit cuts the write short like a full disk, and the
+    // program must not die of SIGXFSZ.  (A full file system: below.)
     const Case cases[] = {
-        {"a link to /dev/full", true, -1},
-        // A full disk for an ordinary file: the file size limit cuts the
-        // write short, and the program must not die of SIGXFSZ.
-        {"a file size limit of 16 bytes", false, 16},
-        {"a file size limit of 0 bytes", false, 0},
+        {"a file size limit of 16 bytes", 16},
+        {"a file size limit of 0 bytes", 0},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Staged scene;
-        if (c.dev_full_link) {
-            if (access("/dev/full", W_OK) != 0) GTEST_SKIP() << "no /dev/full";
-            ASSERT_EQ(0, symlink("/dev/full", scene.in_work(RSP).c_str()));
-        }
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
         options.file_size_limit = c.file_size_limit;
@@ -188,6 +118,30 @@ TEST(ResponseFileFaults, AFailedWriteDeletesTheFileAndEndsWith250) {
         EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
                   std::vector<std::string>{});
     }
+}
+
+TEST(ResponseFileFaults, AFullFileSystemDeletesTheFileAndEndsWith250) {
+    if (!running_as_root()) GTEST_SKIP() << "mounting a small file system needs root";
+    Scene scene;
+    scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 0");
+    // The current directory becomes a file system of 16 KiB, with objects
+    // enough for a response file four times that size.
+    if (mount("oblist", scene.work().c_str(), "tmpfs", 0, "size=16k,mode=0755") != 0) {
+        GTEST_SKIP() << "a tmpfs cannot be mounted here: " << strerror(errno);
+    }
+    struct Unmount {
+        std::string at;
+        ~Unmount() { umount2(at.c_str(), MNT_DETACH); }
+    } unmount{scene.work()};
+    for (int i = 0; i < 4000; ++i) write_file(scene.in_work("OBJ" + std::to_string(10000 + i) + ".OBJ"), "");
+    const Snapshot before = snapshot(scene.root());
+    const Result r = scene.run({"qvm", "zt", "c", "y"});
+    EXPECT_EQ(r.status, 250);
+    EXPECT_EQ(r.err, banner() + "$_ZT_$.RSP: can't write\r\n\a");
+    EXPECT_EQ(r.out, WARNING);
+    EXPECT_FALSE(exists(scene.in_work(RSP)));
+    EXPECT_TRUE(scene.librarian_runs().empty());
+    EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
 }
 
 // ---------------------------------------------------------------------------
@@ -268,10 +222,11 @@ TEST(LibrarianFaults, SignalsIgnoredByTheCallerChangeNothing) {
     const Case cases[] = {
         {"SIGCHLD ignored, librarian exits 0", {SIGCHLD}, "exit 0", 2, false},
         {"SIGCHLD ignored, librarian exits 7", {SIGCHLD}, "exit 7", 251, true},
-        // The librarian starts with SIGINT at its default even so.
-        {"SIGINT and SIGPIPE ignored, librarian ended by SIGINT",
+        // A signal ignored at the start stays ignored for the librarian, so
+        // its own SIGINT does not end it (more in shared_host_test.cc).
+        {"SIGINT, SIGPIPE and SIGQUIT ignored, librarian sends itself SIGINT",
          {SIGINT, SIGPIPE, SIGQUIT},
-         "kill -INT $$",
+         "kill -INT $$; exit 7",
          251,
          true},
     };
@@ -285,8 +240,7 @@ TEST(LibrarianFaults, SignalsIgnoredByTheCallerChangeNothing) {
         EXPECT_EQ(scene.librarian_runs().size(), 1u);
         EXPECT_EQ(exists(scene.in_work(RSP)), c.response_kept);
         if (c.status == 251) {
-            const std::string code = std::string(c.librarian) == "exit 7" ? "7" : "258";
-            EXPECT_NE(r.out.find(failed_line(code)), std::string::npos) << r.out;
+            EXPECT_NE(r.out.find(failed_line("7")), std::string::npos) << r.out;
         }
     }
 }
@@ -305,31 +259,14 @@ TEST(LibrarianFaults, ALibrarianThatIsAFifoNeverHangsTheRun) {
     EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
 }
 
-// The program pauses between the selection and the librarian's start:
-// the response file's name is a FIFO, so its creation waits for a reader
-// and its writing (more than a pipe holds) waits for the reader to drain
-// it.  The test, as that reader, changes the librarian in that pause.
-void between_selection_and_run(const Scene& scene, const std::function<void()>& change) {
-    const std::string fifo = scene.in_work(RSP);
-    const int fd = open(fifo.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
-    ASSERT_GE(fd, 0);
-    // Linux reports no hang-up before the first writer, so this waits for
-    // the program's first write: the selection is over by then.
-    pollfd p{fd, POLLIN, 0};
-    ASSERT_EQ(poll(&p, 1, 60000), 1) << "the program never wrote its response file";
+// The program pauses between the selection and the librarian's start: the
+// test holds the lock of the current directory, which the program waits
+// for before it creates the response file.  The test changes the librarian
+// in that pause, then lets the run go on.
+void between_selection_and_run(pid_t pid, DirectoryLock& lock, const std::function<void()>& change) {
+    ASSERT_TRUE(waits_for_lock(pid, 60)) << "the program never waited for the lock";
     change();
-    char buf[65536];
-    for (;;) {
-        const ssize_t n = read(fd, buf, sizeof buf);
-        if (n > 0) continue;
-        if (n == 0) break;
-        if (errno == EAGAIN) {
-            poll(&p, 1, 1000);
-            continue;
-        }
-        break;
-    }
-    close(fd);
+    lock.release();
 }
 
 TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
@@ -354,19 +291,19 @@ TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         Scene scene;
-        // Object names long enough for a response file bigger than a pipe.
-        const std::string stem(200, 'L');
-        for (int i = 0; i < 1500; ++i) write_file(scene.in_work(stem + std::to_string(i) + ".OBJ"), "");
+        write_file(scene.in_work("A.OBJ"), "");
         const std::string librarian = scene.in_work("ZLIB.EXE");
         scene.librarian(librarian, "exit 0");
         if (c.also_in_path) scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 5");
-        ASSERT_EQ(mkfifo(scene.in_work(RSP).c_str(), 0644), 0);
+        DirectoryLock lock(scene.work());
         RunOptions options;
-        options.during = [&](pid_t) { between_selection_and_run(scene, [&] { c.change(librarian); }); };
+        options.during = [&](pid_t pid) {
+            between_selection_and_run(pid, lock, [&] { c.change(librarian); });
+        };
         options.timeout_seconds = 120;
         const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
         EXPECT_EQ(r.status, 251);
-        EXPECT_NE(r.out.find(WRITTEN), std::string::npos);
+        EXPECT_EQ(r.out.find(crlf(TXT_WARN_LIB TXT_WAITING TXT_WRITTEN_ZT)), 0u) << r.out;
         const std::string tail = failed_line(c.code);
         ASSERT_GE(r.out.size(), tail.size());
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
@@ -374,7 +311,7 @@ TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
     }
 }
 
-TEST(LibrarianFaults, AnInterruptToTheWholeGroupEndsOnlyTheLibrarian) {
+TEST(LibrarianFaults, AnInterruptToTheWholeGroupEndsTheLibrarianThenTheProgram) {
     struct Case {
         int signal;
         const char* code;
@@ -394,7 +331,9 @@ TEST(LibrarianFaults, AnInterruptToTheWholeGroupEndsOnlyTheLibrarian) {
             ASSERT_EQ(kill(-pid, c.signal), 0);
         };
         const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
-        EXPECT_EQ(r.status, 251);  // the program survived and judged the status
+        // The program survived, judged the status and reported it, then
+        // ended by the same signal, as a shell or make expects.
+        EXPECT_EQ(r.status, 256 + c.signal);
         const std::string tail = failed_line(c.code);
         ASSERT_GE(r.out.size(), tail.size());
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
@@ -589,40 +528,88 @@ TEST(HugeInput, TenThousandSpecs) {
 }
 
 TEST(HugeInput, ADirectoryOfAHundredThousandOddNames) {
+    // Names with odd bytes: those a DOS search could return are listed, the
+    // others left out with a warning that shows them safely.
+    struct Odd {
+        const char* text;
+        bool listed;
+        const char* shown;
+    };
+    const Odd odd[] = {{"\x01", false, "?"}, {"\x1b[31m", false, "?[31m"},
+                       {"\t", false, "?"},   {"\x7f", false, "?"},
+                       {"\xff", true, "?"},  {" ", false, "?"},
+                       {"\r", false, "?"},   {"\n", false, "?"},
+                       {"&", true, "&"},     {"%", true, "%"},
+                       {"~", true, "~"}};
+    const int odd_count = sizeof odd / sizeof odd[0];
     Scene scene;
     std::set<std::string> with_obj, without_extension{".", ".."};
-    const char* const odd[] = {"\x01", "\x1b[31m", "\t", "\x7f", "\xff", " ", "\r", "\n", "&", "%", "~"};
+    std::multiset<std::string> with_obj_left_out, without_extension_left_out;
     for (int i = 0; i < 100000; ++i) {
         std::string name;
+        const Odd* o = nullptr;
         switch (i % 4) {
         case 0: name = "F" + std::to_string(i) + ".OBJ"; break;
-        case 1: name = std::string(odd[i % 11]) + std::to_string(i) + ".obj"; break;
-        case 2: name = "NOEXT" + std::string(odd[(i / 4) % 11]) + std::to_string(i); break;
+        case 1:
+            o = &odd[i % odd_count];
+            name = std::string(o->text) + std::to_string(i) + ".obj";
+            break;
+        case 2:
+            o = &odd[(i / 4) % odd_count];
+            name = "NOEXT" + std::string(o->text) + std::to_string(i);
+            break;
         default: name = "X" + std::to_string(i) + ".TXT"; break;
         }
         const int fd = open(scene.in_work(name).c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0644);
         ASSERT_GE(fd, 0) << i;
         close(fd);
-        if (i % 4 < 2) with_obj.insert(name);
-        if (i % 4 == 2) without_extension.insert(name);
+        if (i % 4 >= 3) continue;
+        std::set<std::string>& listed = i % 4 < 2 ? with_obj : without_extension;
+        std::multiset<std::string>& left_out = i % 4 < 2 ? with_obj_left_out : without_extension_left_out;
+        if (o == nullptr || o->listed) {
+            listed.insert(name);
+        } else if (i % 4 == 1) {
+            left_out.insert(crlf(TXT_WARN_LEFT_OUT + std::string(o->shown) + std::to_string(i) + ".obj\n"));
+        } else {
+            left_out.insert(
+                crlf(TXT_WARN_LEFT_OUT "NOEXT" + std::string(o->shown) + std::to_string(i) + "\n"));
+        }
     }
     scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 0");
     struct Case {
         const char* spec;
         std::set<std::string>* expected;
+        std::multiset<std::string>* left_out;
     };
-    const Case cases[] = {{"*.OBJ", &with_obj}, {"*", &without_extension}};
+    const Case cases[] = {{"*.OBJ", &with_obj, &with_obj_left_out},
+                          {"*", &without_extension, &without_extension_left_out}};
     for (const Case& c : cases) {
         SCOPED_TRACE(c.spec);
         const Result r = scene.run({"qvm", "zt", "c", "n", c.spec});
         EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, WARNING + WRITTEN);
+        // The library warning, a warning per name left out, the written
+        // report: nothing but printable text and CR LF.
+        ASSERT_EQ(r.out.compare(0, WARNING.size(), WARNING), 0);
+        ASSERT_EQ(r.out.compare(r.out.size() - WRITTEN.size(), WRITTEN.size(), WRITTEN), 0);
+        std::multiset<std::string> warnings;
+        for (size_t at = WARNING.size(); at < r.out.size() - WRITTEN.size();) {
+            const size_t end = r.out.find("\r\n", at);
+            ASSERT_NE(end, std::string::npos);
+            warnings.insert(r.out.substr(at, end + 2 - at));
+            at = end + 2;
+        }
+        EXPECT_TRUE(warnings == *c.left_out)
+            << warnings.size() << " warnings, expected " << c.left_out->size();
+        EXPECT_EQ(
+            std::count_if(r.out.begin(), r.out.end(),
+                          [](char ch) { return !((ch >= 0x20 && ch < 0x7F) || ch == '\r' || ch == '\n'); }),
+            0);
         const std::string all = read_file(scene.in_work(RSP));
         const std::string head = crlf("QVM.LIB/B/C\n");
         const std::string foot = crlf("\nQVM.LST;\n");
         ASSERT_EQ(all.compare(0, head.size(), head), 0);
         ASSERT_EQ(all.compare(all.size() - foot.size(), foot.size(), foot), 0);
-        // Entry lines: "+" name " &" CR LF; no name here holds CR LF.
+        // Entry lines: "+" name " &" CR LF; no name listed holds CR LF.
         std::multiset<std::string> names;
         for (size_t at = head.size(); at < all.size() - foot.size();) {
             const size_t end = all.find(" &\r\n", at);

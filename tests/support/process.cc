@@ -2,6 +2,7 @@
 
 #include <errno.h>
 #include <fcntl.h>
+#include <grp.h>
 #include <poll.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -135,6 +136,11 @@ double now() {
     sigset_t none;
     sigemptyset(&none);
     sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (s.user >= 0) {
+        const auto id = static_cast<uid_t>(s.user);
+        if (setgroups(0, nullptr) != 0 || setresgid(id, id, id) != 0 || setresuid(id, id, id) != 0)
+            _exit(126);
+    }
     execve(argv[0], argv, envp);
     _exit(127);
 }
@@ -207,9 +213,11 @@ Result run(const Spawn& s) {
     };
     std::thread readers[2];
     std::string* sinks[2] = {&r.out, &r.err};
-    for (int i = 0; i < 2; ++i) {
+    auto start_reader = [&](int i) {
         if (streams[i + 1].parent >= 0) readers[i] = std::thread(drain, streams[i + 1].parent, sinks[i]);
-    }
+    };
+    if (!s.out_read_after_during) start_reader(0);
+    start_reader(1);
     int w = 0;
     auto kill_child = [&] {
         kill(pid, SIGKILL);
@@ -230,10 +238,12 @@ Result run(const Spawn& s) {
             s.during(pid);
         } catch (...) {
             kill_child();
+            if (s.out_read_after_during) start_reader(0);
             finish();
             throw;
         }
     }
+    if (s.out_read_after_during) start_reader(0);
     for (;;) {
         const pid_t got = waitpid(pid, &w, WNOHANG);
         if (got == pid) break;

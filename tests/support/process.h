@@ -47,6 +47,12 @@ struct Spawn {
     Group group = Group::INHERITED;
     long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, when >= 0
     std::vector<int> ignored_signals{};  // ignored when the child starts
+    // When >= 0 (a test run as root): the child runs as that user id, with
+    // the group id of the same number and no supplementary groups.
+    long user = -1;
+    // A PIPE standard output is read only once `during` has returned, so
+    // that a child writing more than a pipe holds waits meanwhile.
+    bool out_read_after_during = false;
     // Called in the test while the child runs, with its process id.
     std::function<void(pid_t)> during{};
     // Then the child (and its group, when it has one) is killed.

@@ -18,6 +18,14 @@
 #define TXT_WRITTEN_ZT "OBLIST: $_ZT_$.RSP written\n"
 #define TXT_WRITTEN_MS "OBLIST: $_MS_$.RSP written\n"
 #define TXT_FREE_FOR(program) "OBLIST: # bytes free for " program "\n"
+// A run that waits for another one in its directory says so once.
+#define TXT_WAITING "OBLIST: waiting for another run in this directory\n"
+// A match whose name no DOS search returns; the shown name follows.
+#define TXT_WARN_LEFT_OUT "OBLIST: Warning - not a DOS file name, left out: "
+// A spec's directory that cannot be read; the directory part follows, or
+// the whole line is TXT_WARN_UNREADABLE_HERE.
+#define TXT_WARN_UNREADABLE "OBLIST: Warning - can't read directory "
+#define TXT_WARN_UNREADABLE_HERE "OBLIST: Warning - can't read current directory\n"
 // The response file for a new QVMZTC.LIB from A.OBJ and B.OBJ.
 #define TXT_ZT_NEW_AB "QVMZTC.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\nQVMZTC.LST;\n"
 

@@ -34,11 +34,13 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .tail = "@ $_ZT_$.RSP"},
      .path_name = "Path", .lib_name = "lib", .argv0 = "%ROOT%\\BIN\\ZLIB.EXE"},
     // Blanks: a PATH element (the librarian's command line quotes the
-    // path), a name written as stored, an argument that holds one.
+    // path), an argument that holds one; a name that holds one is left out
+    // with a warning, as the response file's syntax cannot carry it.
     {.c = {.name = "BLANKS", .files = "A.OBJ Long%20Name.obj MY%20BIN/ZLIB.EXE=0", .path = "%ROOT%\\MY BIN",
            .args = {"qvm", "zt", "c", "y", "a.obj", "long name.obj"},
-           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
-           .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+A.OBJ &\n+Long Name.obj &\n\nQVM.LST;\n",
+           .status = 2,
+           .out = TXT_WARN_LIB TXT_WARN_LEFT_OUT "Long?Name.obj\n" TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+           .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n",
            .kept = false, .tail = "@ $_ZT_$.RSP", .ordered = true},
      .argv0 = "%ROOT%\\MY BIN\\ZLIB.EXE"},
     // The DOS rule decides on the long name: "*.OBJ" does not match

@@ -1,0 +1,643 @@
+// Runs on a host shared by several users and programs: what the response
+// file's name may hold before a run, names that no DOS search returns,
+// two runs in one directory at once, interrupts, the librarian's signal
+// dispositions, directories that cannot be read.  Every run ends with its
+// documented status and messages and changes nothing outside its current
+// directory but what the case allows.
+//
+// Cases with other users' files run only as root: the program then runs
+// as SCRATCH_USER and the other files belong to OTHER_USER.  Cases that an
+// ordinary user meets (a directory it cannot write or read) run as the
+// scratch user under root and as the test's own user otherwise.
+#include <signal.h>
+#include <sys/socket.h>
+#include <sys/stat.h>
+#include <sys/un.h>
+#include <unistd.h>
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <functional>
+#include <set>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "fault_harness.h"
+#include "tests/support/texts.h"
+
+namespace faults {
+namespace {
+
+const std::string OPEN_FAILED = "$_ZT_$.RSP: can't open\r\n\a";
+
+void make_link(const std::string& target, const std::string& path) {
+    ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;
+}
+
+void make_socket(const std::string& path) {
+    const int fd = socket(AF_UNIX, SOCK_STREAM | SOCK_CLOEXEC, 0);
+    ASSERT_GE(fd, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    ASSERT_LT(path.size(), sizeof address.sun_path);
+    path.copy(address.sun_path, path.size());
+    EXPECT_EQ(bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0);
+    close(fd);
+}
+
+void owned_by(const std::string& path, long user) {
+    ASSERT_EQ(lchown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(user)), 0) << path;
+}
+
+// The user a run is made as: the scratch user when the test is root and
+// the case wants an ordinary user, else the test's own.
+struct RunAs {
+    long user;  // for RunOptions::user; -1: the test's own
+    uid_t uid;  // the owner of what the run creates
+};
+
+RunAs prepare_user(Scene& scene, bool ordinary_user) {
+    if (ordinary_user && running_as_root()) {
+        scene.hand_to(SCRATCH_USER);
+        return {SCRATCH_USER, static_cast<uid_t>(SCRATCH_USER)};
+    }
+    return {-1, geteuid()};
+}
+
+// ---------------------------------------------------------------------------
+// What the response file's name holds before the run.
+
+struct NameCase {
+    const char* what;
+    std::function<void(const Scene&)> stage;
+    // Under root, run as the scratch user, so that the rules of an ordinary
+    // user hold (root may write into any directory).
+    bool ordinary_user;
+    // The name that holds the response file after the run; nullptr: the
+    // name cannot be used nor removed, and the run ends with 250.
+    const char* holder;
+    // The file of that name was used in place (same inode), not replaced.
+    bool used_in_place;
+};
+
+// Runs a case of the name table as `as` and checks what must hold.
+void check_name_case(const NameCase& c, Scene& scene, const RunAs& as) {
+    c.stage(scene);
+    struct stat old_holder {};
+    if (c.used_in_place) {
+        ASSERT_EQ(lstat(scene.in_work(c.holder).c_str(), &old_holder), 0);
+    }
+    const Snapshot before = snapshot(scene.root());
+    RunOptions options;
+    options.user = as.user;
+    options.timeout_seconds = 30;  // a FIFO must not make the run wait
+    const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+    const Snapshot after = snapshot(scene.root());
+    if (c.holder == nullptr) {
+        EXPECT_EQ(r.status, 250);
+        EXPECT_EQ(r.err, banner() + OPEN_FAILED);
+        EXPECT_EQ(r.out, WARNING);
+        EXPECT_EQ(changes(before, after), std::vector<std::string>{});
+        return;
+    }
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, banner());
+    EXPECT_EQ(r.out, WARNING + WRITTEN);
+    // A plain file of the run's user with one name, holding the response.
+    const std::string holder = scene.in_work(c.holder);
+    struct stat st {};
+    ASSERT_EQ(lstat(holder.c_str(), &st), 0);
+    EXPECT_TRUE(S_ISREG(st.st_mode));
+    EXPECT_EQ(st.st_nlink, 1u);
+    EXPECT_EQ(st.st_uid, as.uid);
+    EXPECT_EQ(read_file(holder), NEW_QVM_RSP);
+    if (c.used_in_place) {
+        EXPECT_EQ(st.st_ino, old_holder.st_ino);
+    }
+    EXPECT_EQ(unexpected_changes(before, after, {std::string("work/") + c.holder}),
+              std::vector<std::string>{});
+}
+
+TEST(ResponseFileName, WhatTheNameHoldsIsUsedReplacedOrRefused) {
+    const std::string victim = "outside/VICTIM.TXT";
+    auto in_root = [](const Scene& s, const std::string& rel) { return s.root() + "/" + rel; };
+    auto plant_victim = [&](const Scene& s) { write_file(in_root(s, victim), "the victim's own text\n"); };
+    const char* rsp = "$_ZT_$.RSP";
+    const char* lower = "$_zt_$.rsp";
+    const NameCase cases[] = {
+        {"nothing of that name", [](const Scene&) {}, false, rsp, false},
+        {"an earlier response file", [&](const Scene& s) { write_file(s.in_work(rsp), "old\r\n"); }, false,
+         rsp, true},
+        {"an earlier response file in lower case",
+         [&](const Scene& s) { write_file(s.in_work(lower), "old\r\n"); }, false, lower, true},
+        {"a link to a file outside",
+         [&](const Scene& s) {
+             plant_victim(s);
+             make_link("../" + victim, s.in_work(rsp));
+         },
+         false, rsp, false},
+        {"a link in lower case",
+         [&](const Scene& s) {
+             plant_victim(s);
+             make_link("../" + victim, s.in_work(lower));
+         },
+         false, lower, false},
+        {"an absolute link",
+         [&](const Scene& s) {
+             plant_victim(s);
+             make_link(in_root(s, victim), s.in_work(rsp));
+         },
+         false, rsp, false},
+        // No file may come to be outside through it.
+        {"a dangling link", [&](const Scene& s) { make_link("../outside/NEW.TXT", s.in_work(rsp)); }, false,
+         rsp, false},
+        {"a link to a read-only file outside",
+         [&](const Scene& s) {
+             write_file(in_root(s, "outside/RO.RSP"), "old response\r\n", 0444);
+             make_link("../outside/RO.RSP", s.in_work(rsp));
+         },
+         false, rsp, false},
+        {"a link to a directory", [&](const Scene& s) { make_link("../outside", s.in_work(rsp)); }, false,
+         rsp, false},
+        {"a link to /dev/full", [&](const Scene& s) { make_link("/dev/full", s.in_work(rsp)); }, false, rsp,
+         false},
+        {"a link to itself", [&](const Scene& s) { make_link(rsp, s.in_work(rsp)); }, false, rsp, false},
+        {"a hard link to a file outside",
+         [&](const Scene& s) {
+             plant_victim(s);
+             ASSERT_EQ(link(in_root(s, victim).c_str(), s.in_work(rsp).c_str()), 0);
+         },
+         false, rsp, false},
+        {"a hard link to a file beside it",
+         [&](const Scene& s) { ASSERT_EQ(link(s.in_work("KEEP.TXT").c_str(), s.in_work(rsp).c_str()), 0); },
+         false, rsp, false},
+        {"a FIFO", [&](const Scene& s) { ASSERT_EQ(mkfifo(s.in_work(rsp).c_str(), 0644), 0); }, false, rsp,
+         false},
+        {"a socket", [&](const Scene& s) { make_socket(s.in_work(rsp)); }, false, rsp, false},
+        {"a directory",
+         [&](const Scene& s) {
+             ASSERT_EQ(mkdir(s.in_work(rsp).c_str(), 0755), 0);
+             write_file(s.in_work(rsp) + "/INSIDE.TXT", "inside\n");
+         },
+         false, nullptr, false},
+        {"a directory in lower case",
+         [&](const Scene& s) { ASSERT_EQ(mkdir(s.in_work(lower).c_str(), 0755), 0); }, false, nullptr, false},
+        {"a read-only file", [&](const Scene& s) { write_file(s.in_work(rsp), "old response\r\n", 0444); },
+         false, nullptr, false},
+        {"a read-only file in lower case",
+         [&](const Scene& s) { write_file(s.in_work(lower), "old response\r\n", 0444); }, false, nullptr,
+         false},
+        {"a read-only file with a second name",
+         [&](const Scene& s) {
+             write_file(s.in_work(rsp), "old response\r\n", 0444);
+             ASSERT_EQ(link(s.in_work(rsp).c_str(), s.in_work("SECOND.RSP").c_str()), 0);
+         },
+         false, nullptr, false},
+        // The name can be neither written through nor removed.
+        {"a link in a directory the user cannot write",
+         [&](const Scene& s) {
+             plant_victim(s);
+             make_link("../" + victim, s.in_work(rsp));
+             ASSERT_EQ(chmod(s.work().c_str(), 0555), 0);
+         },
+         true, nullptr, false},
+        {"a FIFO in a directory the user cannot write",
+         [&](const Scene& s) {
+             ASSERT_EQ(mkfifo(s.in_work(rsp).c_str(), 0644), 0);
+             ASSERT_EQ(chmod(s.work().c_str(), 0555), 0);
+         },
+         true, nullptr, false},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        const RunAs as = prepare_user(scene, c.ordinary_user);
+        check_name_case(c, scene, as);
+        chmod(scene.work().c_str(), 0755);  // for the scene's removal
+    }
+}
+
+TEST(ResponseFileName, AnotherUsersFileIsReplacedWhereTheDirectoryAllows) {
+    if (!running_as_root()) GTEST_SKIP() << "files of another user can only be made by root";
+    const char* rsp = "$_ZT_$.RSP";
+    auto foreign_file = [rsp](const Scene& s, unsigned mode) {
+        write_file(s.in_work(rsp), "planted\r\n", mode);
+        owned_by(s.in_work(rsp), OTHER_USER);
+    };
+    // A directory where everyone may create files and only an entry's
+    // owner may remove it.
+    auto sticky = [](const Scene& s) {
+        owned_by(s.work(), 0);
+        ASSERT_EQ(chmod(s.work().c_str(), 01777), 0);
+    };
+    const NameCase cases[] = {
+        {"another user's file that anyone may write", [&](const Scene& s) { foreign_file(s, 0666); }, true,
+         rsp, false},
+        {"another user's file that only its owner may write", [&](const Scene& s) { foreign_file(s, 0644); },
+         true, rsp, false},
+        {"another user's link",
+         [&](const Scene& s) {
+             write_file(s.root() + "/outside/VICTIM.TXT", "the victim's own text\n");
+             make_link("../outside/VICTIM.TXT", s.in_work(rsp));
+             owned_by(s.in_work(rsp), OTHER_USER);
+         },
+         true, rsp, false},
+        {"another user's file that anyone may write, in a sticky directory",
+         [&](const Scene& s) {
+             sticky(s);
+             foreign_file(s, 0666);
+         },
+         true, nullptr, false},
+        {"another user's link in a sticky directory",
+         [&](const Scene& s) {
+             sticky(s);
+             write_file(s.root() + "/outside/VICTIM.TXT", "the victim's own text\n");
+             make_link("../outside/VICTIM.TXT", s.in_work(rsp));
+             owned_by(s.in_work(rsp), OTHER_USER);
+         },
+         true, nullptr, false},
+        {"the user's own earlier file in a sticky directory",
+         [&](const Scene& s) {
+             sticky(s);
+             write_file(s.in_work(rsp), "old\r\n");
+             owned_by(s.in_work(rsp), SCRATCH_USER);
+         },
+         true, rsp, true},
+        // Root may remove any entry, so it replaces the file.
+        {"another user's file in a sticky directory, run by root",
+         [&](const Scene& s) {
+             sticky(s);
+             foreign_file(s, 0666);
+         },
+         false, rsp, false},
+    };
+    for (const NameCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        const RunAs as = prepare_user(scene, c.ordinary_user);
+        check_name_case(c, scene, as);
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Object file names that no DOS directory search could return.
+
+TEST(ObjectNames, OnlyNamesADosSearchCouldReturnAreWritten) {
+    struct Name {
+        std::string name;
+        const char* shown;  // nullptr: written as stored
+    };
+    const Name names[] = {
+        // Each class of byte that no DOS name holds ('/' cannot be in a
+        // host name either).
+        {"A\x01"
+         "B.OBJ",
+         "A?B.OBJ"},
+        {"A\tB.OBJ", "A?B.OBJ"},
+        {"A\nB.OBJ", "A?B.OBJ"},
+        {"A\rB.OBJ", "A?B.OBJ"},
+        {"A\x1a"
+         "B.OBJ",
+         "A?B.OBJ"},                      // Ctrl-Z, the end of a DOS text file
+        {"A\x1b[2JB.OBJ", "A?[2JB.OBJ"},  // a terminal's escape sequence
+        {"A\x1f"
+         "B.OBJ",
+         "A?B.OBJ"},
+        {"A\x7f"
+         "B.OBJ",
+         "A?B.OBJ"},
+        {"A B.OBJ", "A?B.OBJ"},
+        {"A\"B.OBJ", "A\"B.OBJ"},
+        {"A*B.OBJ", "A*B.OBJ"},
+        {"A+B.OBJ", "A+B.OBJ"},
+        {"A,B.OBJ", "A,B.OBJ"},
+        {"A:B.OBJ", "A:B.OBJ"},
+        {"A;B.OBJ", "A;B.OBJ"},
+        {"A<B.OBJ", "A<B.OBJ"},
+        {"A=B.OBJ", "A=B.OBJ"},
+        {"A>B.OBJ", "A>B.OBJ"},
+        {"A?B.OBJ", "A?B.OBJ"},
+        {"A[B.OBJ", "A[B.OBJ"},
+        {"A\\B.OBJ", "A\\B.OBJ"},
+        {"A]B.OBJ", "A]B.OBJ"},
+        {"A|B.OBJ", "A|B.OBJ"},
+        // Names planted to end the entry list early, to add entries or to
+        // reach a file in another directory.
+        {"X\r\n\r\nEVIL;.OBJ", "X????EVIL;.OBJ"},
+        {"A.OBJ &\n-+B.OBJ", "A.OBJ?&?-+B.OBJ"},
+        {"..\\..\\X.OBJ", "..\\..\\X.OBJ"},
+        {"\xe9t\xe9 x.OBJ", "?t??x.OBJ"},
+        // Names that DOS allows: written as the directory holds them.
+        {"A&B.OBJ", nullptr},
+        {"A@B.OBJ", nullptr},
+        {"A-B.OBJ", nullptr},
+        {"A!B.OBJ", nullptr},
+        {"A~B.OBJ", nullptr},
+        {"#$%'()^_`{}.OBJ", nullptr},
+        {"\x80.OBJ", nullptr},
+        {"\xff\xfe.OBJ", nullptr},
+        {"\xc3\xa9t\xc3\xa9.OBJ", nullptr},
+        {std::string(200, 'L') + ".OBJ", nullptr},
+        {"A.B.C.OBJ", nullptr},
+        {"lower.obj", nullptr},
+    };
+    Staged scene;
+    std::multiset<std::string> written{"A.OBJ"};
+    std::multiset<std::string> warnings;
+    for (const Name& n : names) {
+        write_file(scene.in_work(n.name), "");
+        if (n.shown == nullptr) {
+            written.insert(n.name);
+        } else {
+            warnings.insert(crlf(TXT_WARN_LEFT_OUT + std::string(n.shown) + "\n"));
+        }
+    }
+    const Snapshot before = snapshot(scene.root());
+    const Result r = scene.run({"qvm", "zt", "c", "n", "*.OBJ"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.err, banner());
+    // The library warning, the warnings in directory order, the report.
+    ASSERT_EQ(r.out.compare(0, WARNING.size(), WARNING), 0) << r.out;
+    ASSERT_EQ(r.out.compare(r.out.size() - WRITTEN.size(), WRITTEN.size(), WRITTEN), 0) << r.out;
+    std::multiset<std::string> got_warnings;
+    std::istringstream lines(r.out.substr(WARNING.size(), r.out.size() - WARNING.size() - WRITTEN.size()));
+    for (std::string line; std::getline(lines, line);) got_warnings.insert(line + "\n");
+    EXPECT_EQ(got_warnings, warnings);
+    EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(),
+                            [](char ch) { return !((ch >= 0x20 && ch < 0x7F) || ch == '\r' || ch == '\n'); }),
+              0);
+    // The entry lines hold exactly the names written.
+    const std::string all = read_file(scene.in_work(RSP));
+    const std::string head = crlf("QVM.LIB/B/C\n");
+    const std::string foot = crlf("\nQVM.LST;\n");
+    ASSERT_EQ(all.compare(0, head.size(), head), 0);
+    ASSERT_EQ(all.compare(all.size() - foot.size(), foot.size(), foot), 0);
+    std::multiset<std::string> got_written;
+    for (size_t at = head.size(); at < all.size() - foot.size();) {
+        const size_t end = all.find(" &\r\n", at);
+        ASSERT_NE(end, std::string::npos);
+        ASSERT_EQ(all[at], '+');
+        got_written.insert(all.substr(at + 1, end - at - 1));
+        at = end + 4;
+    }
+    EXPECT_EQ(got_written, written);
+    EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+              std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// Two runs in one directory at once, as make -j starts them.
+
+TEST(ConcurrentRuns, EachLibrarianReadsItsOwnRunsFile) {
+    // The stand-in checks that the response file is its own run's (the
+    // library of EXPECT) and still is after a pause, in which the other run
+    // would otherwise write its own.
+    Staged scene(
+        "check() { [ \"$(head -n 1 \"$2\" | tr -d '\\r')\" = \"$EXPECT/B/C\" ] && "
+        "[ \"$(tail -n 1 \"$2\" | tr -d '\\r')\" = \"${EXPECT%.LIB}.LST;\" ]; }\n"
+        "check \"$@\" || { echo \"$EXPECT: $(head -n 1 \"$2\")\" >> \"$LOG_DIR/WRONG\"; exit 9; }\n"
+        "sleep 0.1\n"
+        "check \"$@\" || { echo \"$EXPECT changed\" >> \"$LOG_DIR/WRONG\"; exit 8; }\n"
+        "exit 0");
+    const Snapshot before = snapshot(scene.root());
+    const std::string free_line = "OBLIST: # bytes free for ZLIB.EXE\n";
+    int waited = 0;
+    for (int round = 0; round < 20; ++round) {
+        SCOPED_TRACE(round);
+        Result results[2];
+        const char* replacement[2] = {"s", "l"};
+        std::thread runs[2];
+        for (int i = 0; i < 2; ++i) {
+            runs[i] = std::thread([&, i] {
+                RunOptions options;
+                options.env["EXPECT"] = std::string("QVM") + (i == 0 ? "S" : "L") + ".LIB";
+                options.timeout_seconds = 60;
+                results[i] = scene.run({"qvm~", "zt", replacement[i], "y"}, options);
+            });
+        }
+        for (std::thread& t : runs) t.join();
+        for (const Result& r : results) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, banner());
+            const bool waiting = r.out.find(crlf(TXT_WAITING)) != std::string::npos;
+            waited += waiting ? 1 : 0;
+            EXPECT_TRUE(support::matches_with_figures(
+                crlf(TXT_WARN_LIB + std::string(waiting ? TXT_WAITING : "") + TXT_WRITTEN_ZT + free_line),
+                r.out))
+                << r.out;
+        }
+        EXPECT_FALSE(exists(scene.log() + "/WRONG")) << read_file(scene.log() + "/WRONG");
+        EXPECT_FALSE(exists(scene.in_work(RSP)));
+        EXPECT_EQ(scene.librarian_runs().size(), 2 * static_cast<size_t>(round + 1));
+    }
+    // Started together, one run of a pair waits for the other's librarian
+    // (0.1 s) nearly always; never waiting would mean no lock.
+    EXPECT_GT(waited, 0);
+    EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// Interrupts while the response file is written, and after.
+
+// A scene whose run writes far more warnings to standard output than a
+// pipe holds while its response file is open: with that output unread the
+// run waits, mid-write, for as long as the test likes.
+struct Stalled : Staged {
+    Stalled() {
+        const std::string stem = "A " + std::string(150, 'L');
+        for (int i = 0; i < 1000; ++i) write_file(in_work(stem + std::to_string(i) + ".OBJ"), "");
+    }
+    // Waits until the response file exists, then sends the signal.
+    void interrupt(pid_t pid, int sig) const {
+        struct stat st;
+        for (int i = 0; i < 30000 && lstat(in_work(RSP).c_str(), &st) != 0; ++i) usleep(1000);
+        ASSERT_EQ(lstat(in_work(RSP).c_str(), &st), 0) << "the response file never came";
+        ASSERT_EQ(kill(pid, sig), 0);
+    }
+};
+
+TEST(Interrupts, DuringTheWriteRemoveTheFileAndEndTheRunBySignal) {
+    struct Case {
+        int signal;
+        std::vector<int> ignored;  // at the program's start
+        int status;
+    };
+    const Case cases[] = {
+        {SIGINT, {}, 256 + SIGINT},
+        {SIGTERM, {}, 256 + SIGTERM},
+        {SIGHUP, {}, 256 + SIGHUP},
+        // Ignored by the caller (a background job): the run goes on.
+        {SIGINT, {SIGINT}, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(strsignal(c.signal) + std::string(c.ignored.empty() ? "" : ", ignored"));
+        Stalled scene;
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.ignored_signals = c.ignored;
+        options.out_read_after_during = true;
+        options.during = [&](pid_t pid) { scene.interrupt(pid, c.signal); };
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, banner());
+        if (c.status == 2) {
+            EXPECT_EQ(scene.librarian_runs().size(), 1u);
+            EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(scene.librarian_runs().empty());
+            EXPECT_FALSE(exists(scene.in_work(RSP)));
+            EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+        }
+    }
+}
+
+TEST(Interrupts, AfterTheFileIsCompleteTheFileStays) {
+    // SIGTERM while the librarian runs ends the program; the complete file
+    // stays for the next run.
+    Staged scene("touch \"$LOG_DIR/READY\"; sleep 1; exit 0");
+    const Snapshot before = snapshot(scene.root());
+    RunOptions options;
+    options.during = [&](pid_t pid) {
+        const std::string ready = scene.log() + "/READY";
+        for (int i = 0; i < 30000 && !exists(ready); ++i) usleep(1000);
+        ASSERT_TRUE(exists(ready));
+        ASSERT_EQ(kill(pid, SIGTERM), 0);
+    };
+    const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+    EXPECT_EQ(r.status, 256 + SIGTERM);
+    EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+    EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+              std::vector<std::string>{});
+}
+
+TEST(Interrupts, ALibrariansInterruptIsPassedOnUnlessTheCallerIgnoredIt) {
+    // perl (Debian's perl-base is essential) can undo an ignored SIGINT,
+    // which a shell cannot.
+    const char* self_interrupt = "exec perl -e '$SIG{INT} = \"DEFAULT\"; kill \"INT\", $$; sleep 5'";
+    struct Case {
+        const char* what;
+        const char* librarian;
+        std::vector<int> ignored;
+        int status;
+        const char* code;
+    };
+    const Case cases[] = {
+        {"ended by SIGINT", "kill -INT $$", {}, 256 + SIGINT, "258"},
+        {"ended by SIGQUIT", "kill -QUIT $$", {}, 256 + SIGQUIT, "259"},
+        {"ended by SIGINT, which the caller ignored", self_interrupt, {SIGINT}, 251, "258"},
+        {"ended by SIGHUP", "kill -HUP $$", {}, 251, "257"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene(c.librarian);
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.ignored_signals = c.ignored;
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_TRUE(support::matches_with_figures(
+            crlf(TXT_WARN_LIB TXT_WRITTEN_ZT "OBLIST: # bytes free for ZLIB.EXE\n") + failed_line(c.code),
+            r.out))
+            << r.out;
+        EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+    }
+}
+
+TEST(LibrarianSignals, OnlyDispositionsNotIgnoredAtTheStartAreReset) {
+    // The stand-in records the signals it starts with ignored.
+    const int watched[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGHUP, SIGTERM};
+    const std::vector<int> cases[] = {
+        {},
+        {SIGINT},  // a background job of a shell without job control
+        {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ, SIGHUP, SIGTERM},
+    };
+    for (const std::vector<int>& ignored : cases) {
+        SCOPED_TRACE(ignored.size());
+        Staged scene("sed -n 's/^SigIgn:[[:space:]]*//p' /proc/$$/status > \"$LOG_DIR/SIGIGN\"");
+        RunOptions options;
+        options.ignored_signals = ignored;
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.status, 2);
+        const unsigned long long mask = std::stoull(read_file(scene.log() + "/SIGIGN"), nullptr, 16);
+        for (const int sig : watched) {
+            const bool was_ignored = std::find(ignored.begin(), ignored.end(), sig) != ignored.end();
+            EXPECT_EQ((mask >> (sig - 1)) & 1, was_ignored ? 1u : 0u) << strsignal(sig);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Directories that cannot be read.
+
+TEST(UnreadableDirectories, AreReportedAndTheRunGoesOn) {
+    struct Case {
+        const char* what;
+        std::vector<std::string> specs;
+        const char* directory;  // made with this mode for the run
+        unsigned mode;
+        const char* warning;  // after the library warning; "" none
+        const char* entries;  // the entry lines
+    };
+    const Case cases[] = {
+        {"a subdirectory that cannot be read",
+         {"*.OBJ", "sub\\*.obj"},
+         "SUB",
+         0000,
+         TXT_WARN_UNREADABLE "sub\\\n",
+         "+A.OBJ &\n"},
+        {"a subdirectory that can be searched but not read",
+         {"sub\\*.obj", "*.OBJ"},
+         "SUB",
+         0100,
+         TXT_WARN_UNREADABLE "sub\\\n",
+         "+A.OBJ &\n"},
+        {"the current directory", {"*.OBJ"}, ".", 0300, TXT_WARN_UNREADABLE_HERE, ""},
+        {"a file as the directory",
+         {"a.obj\\*.obj", "*.OBJ"},
+         nullptr,
+         0,
+         TXT_WARN_UNREADABLE "a.obj\\\n",
+         "+A.OBJ &\n"},
+        // A missing directory is no match, as on DOS.
+        {"a missing directory", {"nosuch\\*.obj", "*.OBJ"}, nullptr, 0, "", "+A.OBJ &\n"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        const std::string dir = c.directory == nullptr ? "" : scene.in_work(c.directory);
+        if (c.directory != nullptr && std::string(c.directory) != ".") {
+            ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+            write_file(dir + "/C.OBJ", "");
+        }
+        // Root reads every directory: the run is then the scratch user's.
+        const RunAs as = prepare_user(scene, c.directory != nullptr);
+        if (as.user >= 0 && c.directory != nullptr) owned_by(dir, as.user);
+        const Snapshot before = snapshot(scene.root());
+        if (c.directory != nullptr) {
+            ASSERT_EQ(chmod(dir.c_str(), c.mode), 0);
+        }
+        RunOptions options;
+        options.user = as.user;
+        std::vector<std::string> args{"qvm", "zt", "c", "n"};
+        args.insert(args.end(), c.specs.begin(), c.specs.end());
+        const Result r = scene.run(args, options);
+        if (c.directory != nullptr) {
+            ASSERT_EQ(chmod(dir.c_str(), 0755), 0);
+        }
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.err, banner());
+        EXPECT_EQ(r.out, WARNING + crlf(c.warning) + WRITTEN);
+        EXPECT_EQ(read_file(scene.in_work(RSP)),
+                  crlf(std::string("QVM.LIB/B/C\n") + c.entries + "\nQVM.LST;\n"));
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+    }
+}
+
+}  // namespace
+}  // namespace faults
