@@ -199,7 +199,9 @@ void note_seen(const DirKey& dir, unsigned long entries, bool all) {
 // costs 0.7 to 2 microseconds on ext4 and 2.6 to 3.2 on tmpfs; a directory
 // block of 4 KiB whose entries were deleted still costs about 1 to 4.5
 // microseconds to read, and an ext4 directory keeps its size when emptied.
-constexpr unsigned long MISS_COST = 6;
+// (A tmpfs directory shrinks: its size is 20 bytes an entry, so there the
+// blocks are a low bound by far, and a sweep is cheap beside any pass.)
+constexpr unsigned long MISS_COST = 4;
 constexpr unsigned long BLOCK_COST = 2;
 constexpr off_t BLOCK_BYTES = 4096;
 // Bytes of directory size per entry in a full directory of short names.

@@ -254,7 +254,7 @@ TEST(LookupWay, ASweepNeverCostsMoreThanAPass) {
         {"$_ZT_$.RSP, 2,000 entries counted", 5, 61440, 2027, true, LookupWay::SWEEP},
         {"BENCH.LIB, 2,000 entries counted", 8, 61440, 2027, true, LookupWay::SWEEP},
         {"BENCH.LIB, 200 entries counted", 8, 61440, 200, true, LookupWay::PASS},
-        {"BENCH.LIB, at least 1,000 seen", 8, 258048, 1000, false, LookupWay::PASS_THEN_SWEEP},
+        {"BENCH.LIB, at least 500 seen", 8, 258048, 500, false, LookupWay::PASS_THEN_SWEEP},
         {"BENCH.LIB, at least 8,000 seen", 8, 258048, 8000, false, LookupWay::SWEEP},
         {"30 letters", 30, 64008192, 0, false, LookupWay::PASS},
         {"empty size", 1, 0, 0, false, LookupWay::PASS},
