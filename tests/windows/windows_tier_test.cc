@@ -14,11 +14,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdio>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +24,7 @@
 #include "tests/support/ci.h"
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
+#include "tests/support/judge.h"
 #include "tests/support/process.h"
 #include "tests/support/texts.h"
 #include "tests/windows/windows_cases.h"
@@ -35,32 +34,10 @@ namespace {
 
 using e2e::Case;
 
-constexpr int SKIP = 77;  // the CTest skip status
 constexpr int WINE_TIMEOUT_SECONDS = 300;
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string find_program(const char* name) {
-    const char* path = getenv("PATH");
-    const std::string list = path != nullptr ? path : "/usr/bin:/bin";
-    std::string::size_type start = 0;
-    while (start <= list.size()) {
-        std::string::size_type end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        const std::string candidate = list.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 std::string wine_program() {
-    const char* forced = getenv("OBLIST_WINE");
-    if (forced != nullptr && *forced != '\0') return forced;
-    return find_program("wine");
+    return support::find_program("wine", "OBLIST_WINE");
 }
 
 std::vector<WindowsCase> shared_cases() {
@@ -235,40 +212,13 @@ const WineRun& wine_run() {
     return run;
 }
 
-// The file of that name in `dir`, found without regard to case.
-std::string entry_path(const std::string& dir, const std::string& name) {
-    for (const std::string& n : support::listing(dir)) {
-        if (upper(n) == upper(name)) return dir + "/" + n;
-    }
-    return dir + "/" + name;
-}
-
-std::vector<std::string> expected_listing(const Case& c) {
-    std::vector<std::string> names;
-    for (const support::Entry& e : support::parse_fixture(c.files)) {
-        for (std::string::size_type at = e.name.find('/'); at != std::string::npos;
-             at = e.name.find('/', at + 1)) {
-            names.push_back(upper(e.name.substr(0, at + 1)));
-        }
-        names.push_back(upper(e.name) + (e.directory ? "/" : ""));
-    }
-    if (c.rsp_name != nullptr) {
-        const std::string rsp = upper(c.rsp_name);
-        names.erase(std::remove(names.begin(), names.end(), rsp), names.end());
-        if (c.kept) names.push_back(rsp);
-    }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
-
-// The figure of the free-memory line, or -1 when there is none.
-long double free_figure(const std::string& out) {
-    const std::string key = " bytes free for ";
-    const std::string::size_type at = out.find(key);
-    if (at == std::string::npos) return -1;
-    const std::string::size_type line = out.rfind("OBLIST: ", at);
-    return std::stold(out.substr(line + 8, at - line - 8));
+// The exit code that the runner wrote to a .RC file, a decimal number and
+// a line break; -1 when it wrote none or another form.
+int read_exit_code(const std::string& path) {
+    const std::string text = support::read_file(path);
+    const int code = std::atoi(text.c_str());
+    EXPECT_EQ(std::to_string(code) + "\n", text) << "the exit code that " << path << " records";
+    return std::to_string(code) + "\n" == text ? code : -1;
 }
 
 }  // namespace
@@ -294,68 +244,22 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
     const std::string dir = run.scratch + "/T/" + c.name;
     const std::string results = run.scratch + "/T/R/" + c.name;
     ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
-    EXPECT_EQ(std::to_string(c.status) + "\n", support::read_file(results + ".RC"));
 
-    const std::string out = support::crlf(support::expand_root(c.out, root));
-    const std::string actual_out = support::read_file(results + ".OUT");
-    EXPECT_TRUE(support::matches_with_figures(out, actual_out)) << "expected:\n"
-                                                                << out << "actual:\n"
-                                                                << actual_out;
-    const long double figure = free_figure(actual_out);
-    if (figure >= 0) {
-        EXPECT_EQ(0, static_cast<int>(std::fmod(figure, 16.0L))) << actual_out;
-    }
-
-    const std::string err = support::read_file(results + ".ERR");
-    if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
-        EXPECT_EQ(support::expected_help_screen(), err);
-    } else {
-        EXPECT_EQ(support::expected_banner() + support::crlf(c.err != nullptr ? c.err : ""), err);
-    }
-
-    if (c.rsp_name != nullptr && c.kept) {
-        const std::string path = entry_path(dir, c.rsp_name);
-        ASSERT_TRUE(support::exists(path)) << c.rsp_name << " is missing";
-        if (c.rsp != nullptr) {
-            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
-            const std::string actual = support::read_file(path);
-            EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
-                      c.ordered ? actual : support::sort_entries(actual));
-        }
-    }
-
-    const std::string log = entry_path(dir, "LIBRARIAN.LOG");
-    if (c.tail != nullptr) {
-        ASSERT_TRUE(support::exists(log)) << "the librarian did not run";
-        const std::string logged = support::read_file(log);
-        const std::string::size_type line = logged.find('\n');
-        ASSERT_NE(std::string::npos, line) << logged;
-        EXPECT_EQ(std::string(c.tail) + "\n", logged.substr(line + 1));
-        if (w.argv0 != nullptr) {
-            EXPECT_EQ(support::expand_root(w.argv0, root), logged.substr(0, line));
-        }
-        if (c.rsp != nullptr && !c.kept) {
-            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
-            const std::string seen = support::read_file(entry_path(dir, "LIBRARIAN.RSP"));
-            EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
-                      c.ordered ? seen : support::sort_entries(seen));
-        }
-    } else {
-        EXPECT_FALSE(support::exists(log)) << "a librarian ran";
-    }
+    support::Outcome o{.status = read_exit_code(results + ".RC"),
+                       .out = support::read_file(results + ".OUT"),
+                       .err = support::read_file(results + ".ERR")};
+    if (c.rsp_name != nullptr) o.response = support::read_if_present(dir + "/" + c.rsp_name);
+    support::read_host_records(dir, o);
+    o.listing = support::listing_without(dir, {support::HOST_LOG_RECORD, support::HOST_SEEN_RECORD});
+    // The librarian is started by the path it was found at.
+    const std::optional<std::string> argv0 =
+        w.argv0 != nullptr ? std::optional<std::string>(support::expand_root(w.argv0, root)) : std::nullopt;
+    support::judge(c, o, {.root = root, .program = argv0});
 
     if (w.hard_link != nullptr) {
         EXPECT_EQ(OUTSIDE_TEXT, support::read_file(outside_file(run.scratch, c)))
             << "the file outside was written";
     }
-
-    std::vector<std::string> left;
-    for (const std::string& n : support::listing(dir)) {
-        const std::string u = upper(n);
-        if (u.compare(0, 10, "LIBRARIAN.") != 0) left.push_back(u);
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(expected_listing(c), left);
 }
 
 std::string case_name(const testing::TestParamInfo<WindowsCase>& info) {
@@ -370,7 +274,7 @@ TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
     for (const WindowsCase& w : all_cases()) {
         const std::string name = w.c.name;
         EXPECT_LE(name.size(), 8u) << name;
-        names.push_back(upper(name));
+        names.push_back(support::upper(name));
     }
     names.push_back("R");  // the results folder
     std::sort(names.begin(), names.end());
@@ -408,8 +312,10 @@ TEST(WindowsProgram, FreeMemoryFigureIsSixtyFourBits) {
     if (at == std::string::npos) GTEST_SKIP() << "no MemAvailable in /proc/meminfo";
     const long double host = std::stold(meminfo.substr(at + 13)) * 1024.0L;
     if (host < 5.0L * 1024 * 1024 * 1024) GTEST_SKIP() << "the host has less than 5 GiB available";
-    const long double figure = free_figure(support::read_file(run.scratch + "/T/R/RUNZLIB.OUT"));
-    EXPECT_GT(figure, 4294967296.0L);
+    const std::optional<unsigned long long> figure =
+        support::free_figure(support::read_file(run.scratch + "/T/R/RUNZLIB.OUT"));
+    ASSERT_TRUE(figure.has_value());
+    EXPECT_GT(*figure, 4294967296ULL);
 }
 
 }  // namespace
@@ -417,17 +323,12 @@ TEST(WindowsProgram, FreeMemoryFigureIsSixtyFourBits) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (windows_tier::wine_program().empty() && !support::under_ci()) {
-        std::printf("wine not found: the windows tier is skipped (under CI it fails)\n");
-        return windows_tier::SKIP;
-    }
+    if (support::skipped_without(windows_tier::wine_program(), "wine", "windows"))
+        return support::SKIP_STATUS;
     const int result = RUN_ALL_TESTS();
-    if (windows_tier::started_run == nullptr || windows_tier::started_run->scratch.empty()) return result;
-    const windows_tier::WineRun& run = *windows_tier::started_run;
-    if (result == 0 && getenv("OBLIST_KEEP_SCRATCH") == nullptr) {
-        support::remove_tree(run.scratch);
-    } else {
-        std::printf("The Windows scratch folder is kept: %s (T: is its folder T)\n", run.scratch.c_str());
+    if (windows_tier::started_run != nullptr) {
+        support::keep_or_remove_scratch(result == 0, windows_tier::started_run->scratch,
+                                        "The Windows scratch folder", " (T: is its folder T)");
     }
     return result;
 }
