@@ -3,23 +3,22 @@
 namespace dos {
 namespace {
 
-// A set of the ASCII bytes, a bit each.
-struct AsciiSet {
-    unsigned char bits[16];
+// A set of bytes, a flag each: one load and one test a byte of a name.
+struct ByteSet {
+    bool holds[256];
 };
 
 // The bytes that no DOS file name holds: the control bytes, the blank,
 // 7Fh and  " * + , / : ; < = > ? [ \ ] |.
-constexpr AsciiSet not_in_names() {
-    AsciiSet set{};
-    for (int c = 0; c <= 0x20; ++c) set.bits[c >> 3] |= static_cast<unsigned char>(1U << (c & 7));
-    set.bits[0x7F >> 3] |= static_cast<unsigned char>(1U << (0x7F & 7));
-    for (const char* p = "\"*+,/:;<=>?[\\]|"; *p != '\0'; ++p) {
-        set.bits[*p >> 3] |= static_cast<unsigned char>(1U << (*p & 7));
-    }
+constexpr ByteSet not_in_names() {
+    ByteSet set{};
+    for (int c = 0; c <= 0x20; ++c) set.holds[c] = true;
+    set.holds[0x7F] = true;
+    for (const char* p = "\"*+,/:;<=>?[\\]|"; *p != '\0'; ++p)
+        set.holds[static_cast<unsigned char>(*p)] = true;
     return set;
 }
-constexpr AsciiSet NOT_IN_NAMES = not_in_names();
+constexpr ByteSet NOT_IN_NAMES = not_in_names();
 
 bool printable(unsigned char c) {
     return c > 0x20 && c < 0x7F;
@@ -30,8 +29,7 @@ bool printable(unsigned char c) {
 bool is_dos_name(const char* name) {
     if (name[0] == '\0') return false;
     for (const char* p = name; *p != '\0'; ++p) {
-        const unsigned char c = static_cast<unsigned char>(*p);
-        if (c < 0x80 && (NOT_IN_NAMES.bits[c >> 3] & (1U << (c & 7))) != 0) return false;
+        if (NOT_IN_NAMES.holds[static_cast<unsigned char>(*p)]) return false;
     }
     return true;
 }

@@ -21,6 +21,10 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 8;
 // Bytes gathered before a write to the response file.
 constexpr unsigned long FILE_BUFFER_SIZE = 512;
 
+// The DOS search returns DOS file names only: the response writer need not
+// look for names it would have to leave out.
+constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = true;
+
 // A file created by this program: one program runs at a time, and the
 // name alone tells the file.
 struct FileIdentity {};

@@ -27,6 +27,10 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 // Bytes gathered before a write to the response file.
 constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 
+// The host's directories may hold names that no DOS search returns: the
+// response writer leaves them out.
+constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
+
 // The name of a match is the host directory's own copy, valid until the
 // next step of the search.
 struct FindRecord {

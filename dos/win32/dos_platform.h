@@ -26,6 +26,10 @@ constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 // Bytes gathered before a write to the response file.
 constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 
+// The host's directories may hold names that no DOS search returns: the
+// response writer leaves them out.
+constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
+
 struct FindRecord {
     void* search;         // the system's search handle; nullptr when none is open
     const char* pattern;  // the last component of the spec
