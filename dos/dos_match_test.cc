@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "dos/dos.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -102,12 +102,12 @@ std::vector<std::string> search(const std::string& spec) {
 // What a DOS kernel returned for each pattern: the directory search of the
 // POSIX backend must return the same entries.
 TEST(DosFindReference, TheSearchAgreesWithADosKernelOnEveryRow) {
-    const std::string root = e2e::make_scratch("find");
+    const std::string root = support::make_scratch("find");
     const std::string dir = root + "/D";
     ASSERT_EQ(0, mkdir(dir.c_str(), 0755));
     for (const char* f : {"A.B", "A.OBJ", "AB.OBJ", "ABC.OBJ", "B.OBJ", "C.LIB", "LONGNAME.OBJ", "NOEXT",
                           "Q1.OBJ", "QVMZTC.LIB", "README.TXT", "X.O", "X.OB", "X.OBJ"}) {
-        e2e::write_file(dir + "/" + f, "");
+        support::write_file(dir + "/" + f, "");
     }
     ASSERT_EQ(0, mkdir((dir + "/SUB.OBJ").c_str(), 0755));
     ASSERT_EQ(0, mkdir((dir + "/SUBDIR").c_str(), 0755));
@@ -131,7 +131,7 @@ TEST(DosFindReference, TheSearchAgreesWithADosKernelOnEveryRow) {
     }
     EXPECT_EQ(41, rows);
     ASSERT_EQ(0, chdir(saved));
-    e2e::remove_tree(root);
+    support::remove_tree(root);
 }
 
 }  // namespace

@@ -11,20 +11,20 @@
 #include <vector>
 
 #include "dos/dos.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
 
 namespace {
 
 class PosixServices : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = e2e::make_scratch("dos");
+        root_ = support::make_scratch("dos");
         ASSERT_NE(nullptr, getcwd(saved_, sizeof saved_));
         ASSERT_EQ(0, chdir(root_.c_str()));
     }
     void TearDown() override {
         ASSERT_EQ(0, chdir(saved_));
-        e2e::remove_tree(root_);
+        support::remove_tree(root_);
     }
     std::string root_;
     char saved_[4096];
@@ -54,7 +54,7 @@ unsigned char attributes_of(const std::string& path) {
 
 TEST_F(PosixServices, PathsInDosFormReachTheirEntries) {
     ASSERT_EQ(0, mkdir("Tools", 0755));
-    e2e::write_file("Tools/ZLib.exe", "");
+    support::write_file("Tools/ZLib.exe", "");
     struct Row {
         std::string path;
         bool found;
@@ -80,9 +80,9 @@ TEST_F(PosixServices, PathsInDosFormReachTheirEntries) {
 }
 
 TEST_F(PosixServices, TheExactSpellingWinsElseTheSmallestCaseBlindMatch) {
-    e2e::write_file("qvm.lib", "lower");
-    e2e::write_file("Qvm.lib", "mixed");
-    e2e::write_file("QVM.LIB", "upper");
+    support::write_file("qvm.lib", "lower");
+    support::write_file("Qvm.lib", "mixed");
+    support::write_file("QVM.LIB", "upper");
     auto content = [](const char* path) {
         const int fd = dos::open_read(path);
         EXPECT_GE(fd, 0) << path;
@@ -106,7 +106,7 @@ TEST_F(PosixServices, CaseBlindLookupFindsTheSameEntryInSmallAndLargeDirectories
     for (int i = 0; i < 4000; ++i) {
         char filler[24];
         snprintf(filler, sizeof filler, "large/F%05d.OBJ", i);
-        e2e::write_file(filler, "");
+        support::write_file(filler, "");
     }
     struct Row {
         std::vector<std::string> entries;  // each file holds its own name
@@ -126,7 +126,7 @@ TEST_F(PosixServices, CaseBlindLookupFindsTheSameEntryInSmallAndLargeDirectories
     };
     for (const char* dir : {"small", "large"}) {
         for (const Row& r : rows) {
-            for (const std::string& e : r.entries) e2e::write_file(std::string(dir) + "/" + e, e);
+            for (const std::string& e : r.entries) support::write_file(std::string(dir) + "/" + e, e);
             const std::string query = std::string(dir) + "\\" + r.query;
             const int fd = dos::open_read(query.c_str());
             std::string got;
@@ -143,42 +143,42 @@ TEST_F(PosixServices, CaseBlindLookupFindsTheSameEntryInSmallAndLargeDirectories
     // A directory found case-blind in the large directory, and a file
     // created there under its given name when no spelling of it exists.
     ASSERT_EQ(0, mkdir("large/Sub", 0755));
-    e2e::write_file("large/Sub/c.obj", "c.obj");
+    support::write_file("large/Sub/c.obj", "c.obj");
     EXPECT_TRUE(present("LARGE\\SUB\\C.OBJ"));
     const int made = create("LARGE\\NEW.RSP");
     ASSERT_GE(made, 0);
     finish(made);
-    EXPECT_TRUE(e2e::exists("large/NEW.RSP"));
+    EXPECT_TRUE(support::exists("large/NEW.RSP"));
 }
 
 TEST_F(PosixServices, ReadOnlyComesFromTheOwnerWriteBit) {
-    e2e::write_file("RO.LIB", "", 0444);
-    e2e::write_file("RW.LIB", "", 0644);
-    e2e::write_file("GW.LIB", "", 0464);  // only the owner's bit counts
+    support::write_file("RO.LIB", "", 0444);
+    support::write_file("RW.LIB", "", 0644);
+    support::write_file("GW.LIB", "", 0464);  // only the owner's bit counts
     EXPECT_EQ(dos::ATTR_READ_ONLY, attributes_of("ro.lib") & dos::ATTR_READ_ONLY);
     EXPECT_EQ(0, attributes_of("rw.lib") & dos::ATTR_READ_ONLY);
     EXPECT_EQ(dos::ATTR_READ_ONLY, attributes_of("gw.lib") & dos::ATTR_READ_ONLY);
 }
 
 TEST_F(PosixServices, CreateTruncatesTheCaseBlindMatchAndRefusesDirectoriesAndReadOnly) {
-    e2e::write_file("$_zt_$.rsp", "old content");
+    support::write_file("$_zt_$.rsp", "old content");
     const int fd = create("$_ZT_$.RSP");
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(dos::write_file(fd, "new", 3));
     EXPECT_TRUE(finish(fd));
-    EXPECT_EQ("new", e2e::read_file("$_zt_$.rsp"));
-    EXPECT_FALSE(e2e::exists("$_ZT_$.RSP"));
+    EXPECT_EQ("new", support::read_file("$_zt_$.rsp"));
+    EXPECT_FALSE(support::exists("$_ZT_$.RSP"));
 
     EXPECT_LT(create("sub\\New.Rsp"), 0);  // "sub" does not exist
     // "sub\.." is the current directory, by text, as on DOS.
     const int made = create("sub\\..\\New.Rsp");
     ASSERT_GE(made, 0);
     finish(made);
-    EXPECT_TRUE(e2e::exists("New.Rsp"));
+    EXPECT_TRUE(support::exists("New.Rsp"));
 
-    e2e::write_file("RO.RSP", "keep", 0444);
+    support::write_file("RO.RSP", "keep", 0444);
     EXPECT_LT(create("ro.rsp"), 0);
-    EXPECT_EQ("keep", e2e::read_file("RO.RSP"));
+    EXPECT_EQ("keep", support::read_file("RO.RSP"));
     ASSERT_EQ(0, mkdir("DIR.RSP", 0755));
     EXPECT_LT(create("dir.rsp"), 0);
 }
@@ -186,7 +186,7 @@ TEST_F(PosixServices, CreateTruncatesTheCaseBlindMatchAndRefusesDirectoriesAndRe
 TEST_F(PosixServices, CreateReplacesALinkAndNeverWritesItsTarget) {
     // Inside the scratch directory, so that the target is seen afterwards.
     ASSERT_EQ(0, mkdir("outside", 0755));
-    e2e::write_file("outside/victim", "victim");
+    support::write_file("outside/victim", "victim");
     ASSERT_EQ(0, mkdir("cwd", 0755));
     ASSERT_EQ(0, chdir("cwd"));
     ASSERT_EQ(0, symlink("../outside/victim", "$_zt_$.rsp"));
@@ -197,8 +197,8 @@ TEST_F(PosixServices, CreateReplacesALinkAndNeverWritesItsTarget) {
     struct stat st;
     ASSERT_EQ(0, lstat("$_zt_$.rsp", &st));  // the name the directory held
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ("new", e2e::read_file("$_zt_$.rsp"));
-    EXPECT_EQ("victim", e2e::read_file("../outside/victim"));
+    EXPECT_EQ("new", support::read_file("$_zt_$.rsp"));
+    EXPECT_EQ("victim", support::read_file("../outside/victim"));
     ASSERT_EQ(0, chdir(".."));
 }
 
@@ -206,18 +206,18 @@ TEST_F(PosixServices, DirectoriesCannotBeOpenedOrRunAsPrograms) {
     ASSERT_EQ(0, mkdir("ZLIB.EXE", 0755));
     EXPECT_LT(dos::open_read("zlib.exe"), 0);
     EXPECT_FALSE(dos::program_present("ZLIB.EXE"));
-    e2e::write_file("LIB.EXE", "", 0444);
+    support::write_file("LIB.EXE", "", 0444);
     EXPECT_TRUE(dos::program_present("lib.exe"));
 }
 
 TEST_F(PosixServices, DeleteFindsTheNameCaseBlindAndOnlyTheFileCreated) {
-    e2e::write_file("$_ms_$.rsp", "");
+    support::write_file("$_ms_$.rsp", "");
     dos::FileIdentity identity{};
     const int fd = create("$_MS_$.RSP", &identity);
     ASSERT_GE(fd, 0);
     finish(fd);
     dos::delete_created_file("$_MS_$.RSP", identity);
-    EXPECT_FALSE(e2e::exists("$_ms_$.rsp"));
+    EXPECT_FALSE(support::exists("$_ms_$.rsp"));
     dos::delete_created_file("$_MS_$.RSP", identity);  // already gone: nothing happens
 
     // Another file put under the name since stays.
@@ -225,15 +225,15 @@ TEST_F(PosixServices, DeleteFindsTheNameCaseBlindAndOnlyTheFileCreated) {
     ASSERT_GE(again, 0);
     finish(again);
     ASSERT_EQ(0, rename("$_MS_$.RSP", "MOVED.RSP"));
-    e2e::write_file("$_MS_$.RSP", "another run's");
+    support::write_file("$_MS_$.RSP", "another run's");
     dos::delete_created_file("$_MS_$.RSP", identity);
-    EXPECT_EQ("another run's", e2e::read_file("$_MS_$.RSP"));
-    EXPECT_TRUE(e2e::exists("MOVED.RSP"));
+    EXPECT_EQ("another run's", support::read_file("$_MS_$.RSP"));
+    EXPECT_TRUE(support::exists("MOVED.RSP"));
 }
 
 TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
     ASSERT_EQ(0, mkdir("Sub", 0755));
-    e2e::write_file("Sub/c.Obj", "");
+    support::write_file("Sub/c.Obj", "");
     dos::FindRecord record;
     ASSERT_TRUE(dos::find_first("SUB\\*.OBJ", dos::FIND_ALL, &record));
     EXPECT_STREQ("c.Obj", record.name);
@@ -300,7 +300,7 @@ TEST_F(PosixServices, ARootDirectorySearchListsNoDotEntries) {
 
 TEST_F(PosixServices, SearchMaskWithoutTheDirectoryBitLeavesDirectoriesOut) {
     ASSERT_EQ(0, mkdir("D.OBJ", 0755));
-    e2e::write_file("F.OBJ", "");
+    support::write_file("F.OBJ", "");
     dos::FindRecord record;
     ASSERT_TRUE(dos::find_first("*.OBJ", dos::FIND_FILES, &record));
     EXPECT_STREQ("F.OBJ", record.name);

@@ -10,7 +10,7 @@
 #include <string>
 
 #include "dos/dos.h"
-#include "tests/e2e/harness.h"
+#include "tests/support/files.h"
 
 namespace {
 
@@ -95,14 +95,14 @@ TEST(TextualForm, DotsAreResolvedByTextLeftToRight) {
 class HostPath : public testing::Test {
 protected:
     void SetUp() override {
-        root_ = e2e::make_scratch("hostpath");
+        root_ = support::make_scratch("hostpath");
         ASSERT_NE(nullptr, getcwd(saved_, sizeof saved_));
         ASSERT_EQ(0, chdir(root_.c_str()));
     }
     void TearDown() override {
         dos::remember_lookups(false);
         ASSERT_EQ(0, chdir(saved_));
-        e2e::remove_tree(root_);
+        support::remove_tree(root_);
     }
     // The host path the DOS path resolves to, "" when it names nothing.
     static std::string found(const std::string& path) {
@@ -116,16 +116,16 @@ protected:
 
 TEST_F(HostPath, ALongComponentIsLookedUpAsGivenThenByIts83Cut) {
     make_dir("LONGDIRN");
-    e2e::write_file("LONGDIRN/QVM.LIB", "");
-    e2e::write_file("X.OBJ", "");
-    e2e::write_file("LONGNAME.OBJ", "");
+    support::write_file("LONGDIRN/QVM.LIB", "");
+    support::write_file("X.OBJ", "");
+    support::write_file("LONGNAME.OBJ", "");
     make_dir("BIN");
-    e2e::write_file("BIN/ZLIB.EXE", "");
+    support::write_file("BIN/ZLIB.EXE", "");
     make_dir("A.B");
     make_dir("longbin.d");
-    e2e::write_file("longbin.d/zlib.exe", "");
+    support::write_file("longbin.d/zlib.exe", "");
     make_dir("tools.d.x");
-    e2e::write_file("LONGBINN.EXT", "");
+    support::write_file("LONGBINN.EXT", "");
     struct Row {
         const char* path;
         const char* host;  // "" when nothing is found
@@ -151,7 +151,7 @@ TEST_F(HostPath, ALongComponentIsLookedUpAsGivenThenByIts83Cut) {
 
     // The long name wins over the cut when both exist.
     make_dir("longdirname");
-    e2e::write_file("longdirname/QVM.LIB", "");
+    support::write_file("longdirname/QVM.LIB", "");
     EXPECT_EQ("longdirname/QVM.LIB", found("LONGDIRNAME\\QVM.LIB"));
     EXPECT_EQ("LONGDIRN/QVM.LIB", found("LONGDIRN\\QVM.LIB"));
 }
@@ -161,8 +161,8 @@ TEST_F(HostPath, ALongComponentIsLookedUpAsGivenThenByIts83Cut) {
 TEST_F(HostPath, DotDotFollowsTheTextNotALink) {
     make_dir("far");
     make_dir("far/deep");
-    e2e::write_file("far/F.OBJ", "far");
-    e2e::write_file("F.OBJ", "here");
+    support::write_file("far/F.OBJ", "far");
+    support::write_file("F.OBJ", "here");
     ASSERT_EQ(0, symlink("far/deep", "link"));
     EXPECT_EQ("F.OBJ", found("link\\..\\F.OBJ"));
     EXPECT_EQ("F.OBJ", found("LINK\\..\\f.obj"));
@@ -173,7 +173,7 @@ TEST_F(HostPath, DotDotFollowsTheTextNotALink) {
 TEST_F(HostPath, LeadingDotDotClimbsFromTheCurrentDirectory) {
     make_dir("W");
     make_dir("LIBS");
-    e2e::write_file("LIBS/QVM.LIB", "");
+    support::write_file("LIBS/QVM.LIB", "");
     ASSERT_EQ(0, chdir("W"));
     EXPECT_EQ("../LIBS/QVM.LIB", found("..\\LIBS\\QVM.LIB"));
     EXPECT_EQ("../LIBS/QVM.LIB", found("..\\libs\\qvm.lib"));
@@ -189,7 +189,7 @@ TEST_F(HostPath, LeadingDotDotClimbsFromTheCurrentDirectory) {
 // name (case-blind), or a child process ran.
 TEST_F(HostPath, ARunLooksUpEachNameOnce) {
     dos::remember_lookups(true);
-    e2e::write_file("qvm.lib", "");
+    support::write_file("qvm.lib", "");
     EXPECT_EQ("qvm.lib", found("QVM.LIB"));
     EXPECT_EQ("", found("NEW.LIB"));
     EXPECT_EQ("", found("X.LIB"));
@@ -207,12 +207,12 @@ TEST_F(HostPath, ARunLooksUpEachNameOnce) {
     dos::close_file(own);
     EXPECT_EQ("qvm.lib", found("QVM.LIB"));
     dos::delete_created_file("QVM.LIB", identity);
-    EXPECT_FALSE(e2e::exists("qvm.lib"));
-    e2e::write_file("Qvm.lib", "");
+    EXPECT_FALSE(support::exists("qvm.lib"));
+    support::write_file("Qvm.lib", "");
     EXPECT_EQ("Qvm.lib", found("QVM.LIB"));
     // An entry made outside the run's services is not seen, nor after the
     // run made another name; after a child process it is.
-    e2e::write_file("x.lib", "");
+    support::write_file("x.lib", "");
     const int other = dos::create_file("Y.LIB", &identity);
     ASSERT_GE(other, 0);
     dos::complete_file(other);

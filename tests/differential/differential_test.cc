@@ -49,6 +49,7 @@
 #include "tests/support/ci.h"
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
+#include "tests/support/judge.h"
 #include "tests/support/process.h"
 #include "tests/support/texts.h"
 
@@ -97,11 +98,6 @@ struct Settings {
 
 Settings settings;
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
 // ---------------------------------------------------------------------
 // What a run left, read alike from either side.
 
@@ -129,13 +125,13 @@ void read_tree(const std::string& tree, const Scenario& s, const std::vector<std
                Outcome& o) {
     std::set<std::string> librarians;
     for (const support::Entry& e : support::parse_fixture(s.files)) {
-        if (!e.librarian.empty()) librarians.insert(upper(e.name));
+        if (!e.librarian.empty()) librarians.insert(support::upper(e.name));
     }
     for (const std::string& n : support::listing(tree)) {
-        const std::string u = upper(n);
+        const std::string u = support::upper(n);
         const std::string leaf = u.substr(u.rfind('/', u.size() - 2) + 1);
         const std::string in = u.size() > leaf.size() ? u.substr(0, u.size() - leaf.size() - 1) : "";
-        const bool in_cwd = in == upper(s.cwd);
+        const bool in_cwd = in == support::upper(s.cwd);
         if (in_cwd && std::find(records.begin(), records.end(), leaf) != records.end()) continue;
         if (in_cwd && leaf.size() > 4 && leaf.compare(leaf.size() - 4, 4, ".RSP") == 0) {
             o.responses[leaf] = support::read_file(tree + "/" + n);
@@ -153,12 +149,11 @@ void read_tree(const std::string& tree, const Scenario& s, const std::vector<std
     std::sort(o.listing.begin(), o.listing.end());
 }
 
-// The file of that name in `dir`, whatever its case.
-std::string find_entry(const std::string& dir, const std::string& name) {
-    for (const std::string& n : support::listing(dir)) {
-        if (n.find('/') == std::string::npos && upper(n) == upper(name)) return dir + "/" + n;
-    }
-    return "";
+// The librarian's records, as the stand-in's reader gives them.
+void take_records(const support::Outcome& records, Outcome& o) {
+    o.librarian_ran = records.tail.has_value();
+    o.tail = records.tail.value_or("");
+    o.seen = records.seen.value_or("");
 }
 
 // ---------------------------------------------------------------------
@@ -409,12 +404,8 @@ std::string differences(const Outcome& dos, const Outcome& posix) {
 std::string run_in_dosbox(const std::string& emulator, const std::string& work,
                           const std::vector<Scenario>& scenarios) {
     const std::string d = work + "/D";
-    mkdir(d.c_str(), 0755);
-    mkdir((d + "/R").c_str(), 0755);
     // Short names, so that the command tail leaves room for the arguments.
-    support::write_file(d + "/O.COM", support::read_file(OBLIST_COM));
-    support::write_file(d + "/E.COM", support::read_file(ERRCAP_COM));
-    support::write_file(d + "/RC.BAT", dosbox::status_ladder("D:\\R"));
+    const dosbox::Harness harness = dosbox::lay_out_harness(d, "D:", OBLIST_COM, ERRCAP_COM, true);
     std::string bat = "@ECHO OFF\r\n";
     for (const Scenario& s : scenarios) {
         const std::string tree = work + "/" + s.name;
@@ -425,11 +416,9 @@ std::string run_in_dosbox(const std::string& emulator, const std::string& work,
         std::string cwd = s.cwd;
         std::replace(cwd.begin(), cwd.end(), '/', '\\');
         bat += "Z:\\MOUNT.COM C \"" + tree + "\"\r\nC:\r\nCD \\" + cwd + "\r\n";
-        bat += "SET PATH=" + dosbox::batch_text(s.path.value_or("")) + "\r\n";
-        bat += "SET LIB=" + dosbox::batch_text(s.lib.value_or("")) + "\r\n";
-        bat += "D:\\E.COM D:\\R\\" + s.name + ".E D:\\O.COM " + dosbox::batch_text(typed(s.args)) +
-               " >D:\\R\\" + s.name + ".O\r\n";
-        bat += "CALL D:\\RC.BAT " + s.name + "\r\nD:\r\nZ:\\MOUNT.COM -u C >NUL\r\n";
+        bat +=
+            dosbox::run_lines(harness, {.path = s.path, .lib = s.lib, .tail = typed(s.args), .name = s.name});
+        bat += "D:\r\nZ:\\MOUNT.COM -u C >NUL\r\n";
     }
     bat += "ECHO done >D:\\R\\DONE.TXT\r\n";
     support::write_file(d + "/RUN.BAT", bat);
@@ -446,11 +435,9 @@ Outcome dos_outcome(const std::string& work, const Scenario& s) {
     o.err = support::read_file(results + ".E");
     const std::string tree = work + "/" + s.name;
     const std::string cwd = current_dir(tree, s);
-    const std::string tail = find_entry(cwd, dosbox::TAIL_RECORD);
-    o.librarian_ran = !tail.empty();
-    if (o.librarian_ran) o.tail = dosbox::tail_text(support::read_file(tail));
-    const std::string seen = find_entry(cwd, dosbox::SEEN_RECORD);
-    if (!seen.empty()) o.seen = support::read_file(seen);
+    support::Outcome records;
+    dosbox::read_records(cwd, records);
+    take_records(records, o);
     read_tree(tree, s, {dosbox::TAIL_RECORD, dosbox::SEEN_RECORD}, o);
     return o;
 }
@@ -508,16 +495,10 @@ Outcome posix_outcome(const std::string& work, const Scenario& s, const PosixLib
     o.out = r.out;
     o.err = r.err;
     const std::string cwd = current_dir(tree, s);
-    const std::string log = cwd + "/LIBRARIAN.LOG";
-    o.librarian_ran = support::exists(log);
-    if (o.librarian_ran) {
-        // Argument 0, then the others joined by blanks: the command tail.
-        const std::string text = support::read_file(log);
-        const std::string::size_type first = text.find('\n');
-        o.tail = text.substr(first + 1, text.size() - first - 2);
-    }
-    if (support::exists(cwd + "/LIBRARIAN.RSP")) o.seen = support::read_file(cwd + "/LIBRARIAN.RSP");
-    read_tree(tree, s, {"LIBRARIAN.LOG", "LIBRARIAN.RSP"}, o);
+    support::Outcome records;
+    support::read_host_records(cwd, records);
+    take_records(records, o);
+    read_tree(tree, s, {support::HOST_LOG_RECORD, support::HOST_SEEN_RECORD}, o);
     return o;
 }
 

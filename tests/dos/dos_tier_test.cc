@@ -15,11 +15,9 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
 #include <cstdio>
-#include <fstream>
 #include <iterator>
-#include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -29,7 +27,7 @@
 #include "tests/support/ci.h"
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
-#include "tests/support/process.h"
+#include "tests/support/judge.h"
 #include "tests/support/texts.h"
 
 namespace dos_tier {
@@ -39,11 +37,6 @@ using e2e::Case;
 
 constexpr int SKIP = 77;  // the CTest skip status
 constexpr int DOSBOX_TIMEOUT_SECONDS = 120;
-
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
 
 std::vector<Case> shared_cases() {
     std::vector<Case> out;
@@ -76,6 +69,12 @@ std::string command_line(const Case& c) {
 
 std::string dos_root(const Case& c) {
     return std::string("C:\\") + c.name;
+}
+
+// PATH or LIB of the case for its directory `root`; nullopt: unset.
+std::optional<std::string> expanded(const char* text, const std::string& root) {
+    if (text == nullptr) return std::nullopt;
+    return support::expand_root(text, root);
 }
 
 // The outcome of the one DOSBox start.
@@ -132,11 +131,7 @@ DosBoxRun prepare_and_run() {
     }
     run.scratch = support::make_scratch("dos");
     const std::string c = run.scratch + "/C";
-    mkdir(c.c_str(), 0755);
-    mkdir((c + "/R").c_str(), 0755);
-    support::write_file(c + "/OBLIST.COM", support::read_file(OBLIST_COM));
-    support::write_file(c + "/ERRCAP.COM", support::read_file(ERRCAP_COM));
-    support::write_file(c + "/RC.BAT", dosbox::status_ladder("C:\\R"));
+    const dosbox::Harness harness = dosbox::lay_out_harness(c, "C:", OBLIST_COM, ERRCAP_COM, false);
 
     std::string bat = "@ECHO OFF\r\n";
     for (const Case& s : all_cases()) {
@@ -146,27 +141,17 @@ DosBoxRun prepare_and_run() {
             dosbox::make_librarian(STANDIN_COM, path, action);
         });
         const std::string root = dos_root(s);
-        bat += "CD " + root + "\r\n";
-        bat +=
-            "SET PATH=" + (s.path != nullptr ? dosbox::batch_text(support::expand_root(s.path, root)) : "") +
-            "\r\n";
-        bat += "SET LIB=" + (s.lib != nullptr ? dosbox::batch_text(support::expand_root(s.lib, root)) : "") +
-               "\r\n";
-        const std::string results = std::string("C:\\R\\") + s.name;
-        bat += "C:\\ERRCAP.COM ";
-        bat += results;
-        bat += ".ERR C:\\OBLIST.COM ";
+        const std::string results = harness.results + "\\" + s.name;
+        std::string tail = command_line(s);
         if (s.whole_tail) {
             // The tail as a file, passed whole by ERRCAP.
             support::write_file(c + "/R/" + s.name + ".TL", s.command_line);
-            bat += "@" + results + ".TL";
-        } else {
-            bat += dosbox::batch_text(command_line(s));
+            tail = "@" + results + ".TL";
         }
-        bat += " >";
-        bat += results;
-        bat += ".OUT\r\n";
-        bat += std::string("CALL C:\\RC.BAT ") + s.name + "\r\n";
+        bat += "CD " + root + "\r\n";
+        bat += dosbox::run_lines(
+            harness,
+            {.path = expanded(s.path, root), .lib = expanded(s.lib, root), .tail = tail, .name = s.name});
     }
     for (const Recipe& r : RECIPES) bat += lay_out_recipe(c, r);
     bat += "CD \\\r\nECHO done >C:\\R\\DONE.TXT\r\n";
@@ -187,120 +172,30 @@ const DosBoxRun& dosbox_run() {
     return run;
 }
 
-// The file of that name in `dir`, found without regard to case (DOSBox
-// writes the names in upper case).
-std::string entry_path(const std::string& dir, const std::string& name) {
-    for (const std::string& n : support::listing(dir)) {
-        if (upper(n) == upper(name)) {
-            std::string path = dir + "/";
-            path += n;
-            return path;
-        }
-    }
-    return dir + "/" + name;
-}
-
-std::vector<std::string> expected_listing(const Case& c) {
-    std::vector<std::string> names;
-    for (const support::Entry& e : support::parse_fixture(c.files)) {
-        for (std::string::size_type at = e.name.find('/'); at != std::string::npos;
-             at = e.name.find('/', at + 1)) {
-            names.push_back(upper(e.name.substr(0, at + 1)));
-        }
-        names.push_back(upper(e.name) + (e.directory ? "/" : ""));
-    }
-    if (c.rsp_name != nullptr) {
-        const std::string rsp = upper(c.rsp_name);
-        names.erase(std::remove(names.begin(), names.end(), rsp), names.end());
-        if (c.kept) names.push_back(rsp);
-    }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
-
-}  // namespace
-}  // namespace dos_tier
-
-namespace e2e {
-// A case is shown by its name in test output.
-void PrintTo(const Case& c, std::ostream* os) {
-    *os << c.name;
-}
-}  // namespace e2e
-
-namespace dos_tier {
-namespace {
-
 class DosCaseTest : public testing::TestWithParam<Case> {};
 
 TEST_P(DosCaseTest, MatchesTheTable) {
     const DosBoxRun& run = dosbox_run();
     ASSERT_EQ("", run.problem);
     const Case& c = GetParam();
-    const std::string root = dos_root(c);
     const std::string dir = run.scratch + "/C/" + c.name;
     const std::string results = run.scratch + "/C/R/" + c.name;
-
     ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
-    EXPECT_EQ(c.status, std::strtol(support::read_file(results + ".RC").c_str(), nullptr, 10));
-    const std::string out = support::crlf(support::expand_root(c.out, root));
-    const std::string actual_out = support::read_file(results + ".OUT");
-    EXPECT_TRUE(support::matches_with_figures(out, actual_out)) << "expected:\n"
-                                                                << out << "actual:\n"
-                                                                << actual_out;
 
+    support::Outcome o{.status = dosbox::read_status(results + ".RC"),
+                       .out = support::read_file(results + ".OUT"),
+                       .err = support::read_file(results + ".ERR")};
+    if (c.rsp_name != nullptr) {
+        const std::string rsp = support::find_entry(dir, c.rsp_name);
+        if (!rsp.empty()) o.response = support::read_file(rsp);
+    }
+    dosbox::read_records(dir, o);
+    o.listing = support::listing_without(dir, {dosbox::TAIL_RECORD, dosbox::SEEN_RECORD});
     // The free-memory figure: paragraphs times 16, at most FFFFh of them;
     // in DOSBox's 640 KB some hundreds of KB remain with OBLIST.COM loaded.
-    const std::string key = " bytes free for ";
-    const std::string::size_type free_at = actual_out.find(key);
-    if (free_at != std::string::npos) {
-        const std::string::size_type line = actual_out.rfind("OBLIST: ", free_at);
-        ASSERT_NE(std::string::npos, line);
-        const unsigned long figure = std::stoul(actual_out.substr(line + 8, free_at - line - 8));
-        EXPECT_EQ(0u, figure % 16) << figure;
-        EXPECT_GT(figure, 100000u);
-        EXPECT_LE(figure, 1048560u);
-    }
-
-    const std::string err = support::read_file(results + ".ERR");
-    if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
-        EXPECT_EQ(support::expected_help_screen(), err);
-    } else if (c.err != nullptr && std::string(c.err).rfind(TXT_NO_BANNER, 0) == 0) {
-        EXPECT_EQ(support::crlf(c.err + std::string(TXT_NO_BANNER).size()), err);
-    } else {
-        EXPECT_EQ(support::expected_banner() + support::crlf(c.err != nullptr ? c.err : ""), err);
-    }
-
-    if (c.rsp_name != nullptr && c.kept && c.rsp != nullptr) {
-        const std::string expected = support::crlf(support::expand_root(c.rsp, root));
-        const std::string actual = support::read_file(entry_path(dir, c.rsp_name));
-        EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
-                  c.ordered ? actual : support::sort_entries(actual));
-    }
-
-    const std::string tail_file = entry_path(dir, dosbox::TAIL_RECORD);
-    if (c.tail != nullptr) {
-        ASSERT_TRUE(support::exists(tail_file)) << "the librarian did not run";
-        const std::string tail = c.tail;
-        EXPECT_EQ(std::string(1, static_cast<char>(tail.size())) + tail + "\r",
-                  support::read_file(tail_file));
-        if (c.rsp != nullptr) {
-            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
-            EXPECT_EQ(support::sort_entries(expected),
-                      support::sort_entries(support::read_file(entry_path(dir, dosbox::SEEN_RECORD))));
-        }
-    } else {
-        EXPECT_FALSE(support::exists(tail_file)) << "a librarian ran";
-    }
-
-    std::vector<std::string> left;
-    for (const std::string& n : support::listing(dir)) {
-        const std::string u = upper(n);
-        if (u != dosbox::TAIL_RECORD && u != dosbox::SEEN_RECORD) left.push_back(u);
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(expected_listing(c), left);
+    support::judge(
+        c, o,
+        {.root = dos_root(c), .case_blind_names = true, .figure = {.more_than = 100000, .at_most = 1048560}});
 }
 
 std::string case_name(const testing::TestParamInfo<Case>& info) {
@@ -316,7 +211,7 @@ TEST(DosCaseTables, NamesAreDosDirectoriesOfTheirOwn) {
         const std::string name = c.name;
         EXPECT_LE(name.size(), 8u) << name;
         EXPECT_EQ(std::string::npos, name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_")) << name;
-        names.push_back(upper(name));
+        names.push_back(support::upper(name));
     }
     names.push_back("R");  // the results folder
     for (const Recipe& r : RECIPES) names.push_back(r.name);
@@ -334,24 +229,25 @@ TEST(DosRecipe, BuildsEachModelWhereItsObjectsAre) {
         SCOPED_TRACE(r.name);
         const std::string results = run.scratch + "/C/R/" + r.name + ".RC";
         ASSERT_TRUE(support::exists(results)) << "the batch file did not return";
-        EXPECT_EQ(r.status, std::strtol(support::read_file(results).c_str(), nullptr, 10));
+        EXPECT_EQ(r.status, dosbox::read_status(results));
         bool ran = true;
         for (const char* model : MODELS) {
             SCOPED_TRACE(model);
             const std::string dir = run.scratch + "/C/" + r.name + "/" + model;
             if (r.blocked != nullptr && std::string(r.blocked) == model) ran = false;
             if (!ran) {
-                EXPECT_FALSE(support::exists(entry_path(dir, dosbox::TAIL_RECORD))) << "a librarian ran";
+                EXPECT_EQ("", support::find_entry(dir, dosbox::TAIL_RECORD)) << "a librarian ran";
                 continue;
             }
-            EXPECT_EQ(std::string("\x0C@ $_ZT_$.RSP\r"),
-                      support::read_file(entry_path(dir, dosbox::TAIL_RECORD)));
+            support::Outcome o;
+            dosbox::read_records(dir, o);
+            EXPECT_EQ("@ $_ZT_$.RSP", o.tail.value_or("(none)"));
             const std::string library = std::string("..\\CALC") + model;
             EXPECT_EQ(
                 support::sort_entries(support::crlf(
                     library + ".LIB/B/C\n+ADD.OBJ &\n+MUL.OBJ &\n+NEG.OBJ &\n\n" + library + ".LST;\n")),
-                support::sort_entries(support::read_file(entry_path(dir, dosbox::SEEN_RECORD))));
-            EXPECT_FALSE(support::exists(entry_path(dir, "$_ZT_$.RSP"))) << "the response file was kept";
+                support::sort_entries(o.seen.value_or("(none)")));
+            EXPECT_EQ("", support::find_entry(dir, "$_ZT_$.RSP")) << "the response file was kept";
         }
     }
 }

@@ -1,6 +1,7 @@
 #include "tests/dos/dosbox.h"
 
-#include <unistd.h>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <cstdlib>
 #include <map>
@@ -14,19 +15,7 @@ extern char** environ;
 namespace dosbox {
 
 std::string program() {
-    const char* forced = getenv("OBLIST_DOSBOX");
-    if (forced != nullptr && *forced != '\0') return forced;
-    const char* path = getenv("PATH");
-    std::string list = path != nullptr ? path : "/usr/bin:/bin";
-    std::string::size_type start = 0;
-    while (start <= list.size()) {
-        std::string::size_type end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        std::string candidate = list.substr(start, end - start) + "/dosbox";
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
+    return support::find_program("dosbox", "OBLIST_DOSBOX");
 }
 
 std::string run(const std::string& dosbox, const std::string& work, const std::vector<std::string>& autoexec,
@@ -92,6 +81,30 @@ std::string batch_text(const std::string& s) {
     return out;
 }
 
+Harness lay_out_harness(const std::string& folder, const std::string& drive, const std::string& oblist_image,
+                        const std::string& errcap_image, bool short_names) {
+    const Harness h{.oblist = drive + (short_names ? "\\O.COM" : "\\OBLIST.COM"),
+                    .errcap = drive + (short_names ? "\\E.COM" : "\\ERRCAP.COM"),
+                    .ladder = drive + "\\RC.BAT",
+                    .results = drive + "\\R",
+                    .out_ext = short_names ? "O" : "OUT",
+                    .err_ext = short_names ? "E" : "ERR"};
+    mkdir(folder.c_str(), 0755);
+    mkdir((folder + "/R").c_str(), 0755);
+    support::write_file(folder + "/" + h.oblist.substr(drive.size() + 1), support::read_file(oblist_image));
+    support::write_file(folder + "/" + h.errcap.substr(drive.size() + 1), support::read_file(errcap_image));
+    support::write_file(folder + "/RC.BAT", status_ladder(h.results));
+    return h;
+}
+
+std::string run_lines(const Harness& h, const BatchRun& run) {
+    const std::string results = h.results + "\\" + run.name;
+    return "SET PATH=" + batch_text(run.path.value_or("")) +
+           "\r\nSET LIB=" + batch_text(run.lib.value_or("")) + "\r\n" + h.errcap + " " + results + "." +
+           h.err_ext + " " + h.oblist + " " + batch_text(run.tail) + " >" + results + "." + h.out_ext +
+           "\r\nCALL " + h.ladder + " " + run.name + "\r\n";
+}
+
 std::string typed(const std::vector<std::string>& args) {
     std::string line;
     for (const std::string& arg : args) {
@@ -133,10 +146,20 @@ void make_librarian(const std::string& standin, const std::string& path, const s
     support::write_file(path, image);
 }
 
-std::string tail_text(const std::string& record) {
-    if (record.empty()) return "";
-    const std::size_t length = static_cast<unsigned char>(record[0]);
-    return record.substr(1, length);
+void read_records(const std::string& dir, support::Outcome& o) {
+    const std::string tail = support::find_entry(dir, TAIL_RECORD);
+    if (!tail.empty()) {
+        const std::string record = support::read_file(tail);
+        const std::size_t length = record.empty() ? 0 : static_cast<unsigned char>(record[0]);
+        if (record.size() != length + 2 || record.back() != '\r') {
+            ADD_FAILURE() << tail << " is no length byte, text and carriage return: " << record;
+            o.tail = record;
+        } else {
+            o.tail = record.substr(1, length);
+        }
+    }
+    const std::string seen = support::find_entry(dir, SEEN_RECORD);
+    if (!seen.empty()) o.seen = support::read_file(seen);
 }
 
 }  // namespace dosbox

@@ -1,45 +1,16 @@
 // End-to-end cases of OBLIST, shared by the test tiers of every platform.
 //
 // Each case runs in a directory of its own, named after the case, that
-// holds the fixture and nothing else.  In PATH, LIB and the expected texts
-// "%ROOT%" stands for that directory's full DOS-form path.  Expected texts
-// write a line break as "\n" (the program writes CR LF) and a run of digits
-// (the free-memory figure) as '#'; tests/support/texts.h names the lines
-// that many cases share.
+// holds the fixture and nothing else; tests/e2e/case.h gives the form of a
+// row, tests/support/texts.h names the lines that many cases share, and
+// support::judge (tests/support/judge.h) checks a run against its row.
 #ifndef OBLIST_TESTS_E2E_CASES_H
 #define OBLIST_TESTS_E2E_CASES_H
 
+#include "tests/e2e/case.h"
 #include "tests/support/texts.h"
 
 namespace e2e {
-
-// The tiers: the POSIX program, OBLIST.COM in DOSBox, oblist.exe under Wine.
-enum Tiers : unsigned { POSIX = 1, DOS = 2, WINDOWS = 4, BOTH = POSIX | DOS, ALL = POSIX | DOS | WINDOWS };
-
-// A row names what it checks; every field it leaves out keeps the default
-// written here.
-struct Case {
-    const char* name = "";       // at most 8 characters: also the case's directory
-    unsigned tiers = ALL;        // where the case holds
-    const char* files = "";      // the fixture (see parse_fixture)
-    const char* path = nullptr;  // PATH; nullptr: unset
-    const char* lib = nullptr;   // LIB; nullptr: unset
-    const char* args[10] = {};   // arguments after the program's name
-    // DOS_CASES only: the command tail as typed, instead of the arguments.
-    const char* command_line = nullptr;
-    // DOS_CASES only: command_line is the whole tail, passed as it is, as
-    // a program's load and execute may pass it (up to 127 bytes, more than
-    // a typed line holds; no blank is put before it).
-    bool whole_tail = false;
-    int status = 0;                  // exit status
-    const char* out = "";            // standard output
-    const char* err = nullptr;       // standard error after the banner; nullptr: nothing
-    const char* rsp_name = nullptr;  // the response file; nullptr: none was written
-    const char* rsp = nullptr;       // its content; nullptr: not compared
-    bool kept = true;                // whether the response file remains
-    const char* tail = nullptr;      // the librarian's arguments; nullptr: it did not run
-    bool ordered = false;            // entries compared in order (else as a set)
-};
 
 // A table laid out by hand, one case to a row.
 // clang-format off

@@ -70,92 +70,101 @@ void make_archive(const std::string& dir, const std::string& library, const std:
     support::remove_tree(stage);
 }
 
+// A row names what it checks; every field it leaves out keeps the default
+// written here.
 struct Case {
-    const char* name;
-    const char* files;    // object files (file_bytes of "new"), see support::parse_fixture
-    const char* library;  // an archive made beforehand ("NAME:A.OBJ,B.OBJ"), or ""
-    bool read_only_library;
-    const char* rsp_name;  // the response file on disk, nullptr: none
-    const char* rsp;       // its text
-    std::vector<std::string> args;
-    std::map<std::string, std::string> env;  // added to PATH
-    int status;
-    const char* says;      // part of standard error ("" when it must be empty)
-    const char* archive;   // the library on disk afterwards, host path
-    const char* members;   // `ar t` afterwards; nullptr: unchanged bytes
-    const char* contents;  // "A.OBJ=new B.OBJ=old": what the members hold
-    const char* listing;   // the listing file, host path, or nullptr
+    const char* name = "";
+    const char* files = "";  // object files (file_bytes of "new"), see support::parse_fixture
+    // An archive made beforehand ("NAME:A.OBJ,B.OBJ"), or "".
+    const char* library = "";
+    bool read_only_library = false;
+    const char* rsp_name = nullptr;  // the response file on disk, nullptr: none
+    const char* rsp = "";            // its text
+    std::vector<std::string> args{};
+    std::map<std::string, std::string> env{};  // added to PATH
+    int status = 0;
+    const char* says = "";           // part of standard error ("" when it must be empty)
+    const char* archive = "";        // the library on disk afterwards, host path
+    const char* members = nullptr;   // `ar t` afterwards; nullptr: unchanged bytes
+    const char* contents = nullptr;  // "A.OBJ=new B.OBJ=old": what the members hold
+    const char* listing = nullptr;   // the listing file, host path, or nullptr
 };
 
 // A table laid out by hand, one case to a row.
 // clang-format off
 const Case CASES[] = {
-    {"zt_new", "A.OBJ B.OBJ", "", false, "$_ZT_$.RSP",
-     "QVMZTC.LIB/B/C\r\n+A.OBJ &\r\n+B.OBJ &\r\n\r\nQVMZTC.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0, "",
-     "QVMZTC.LIB", "A.OBJ\nB.OBJ\n", "A.OBJ=new B.OBJ=new", "QVMZTC.LST"},
-    {"ms_new", "A.OBJ B.OBJ LIBS/", "", false, "$_MS_$.RSP",
-     "LIBS\\QVMS.LIB /NOI\r\nY\r\n+A.OBJ &\r\n+B.OBJ &\r\n\r\nLIBS\\QVMS.LST;\r\n",
-     {"@", "$_MS_$.RSP"}, {}, 0, "", "LIBS/QVMS.LIB", "A.OBJ\nB.OBJ\n", "A.OBJ=new B.OBJ=new",
-     "LIBS/QVMS.LST"},
+    {.name = "zt_new", .files = "A.OBJ B.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "QVMZTC.LIB/B/C\r\n+A.OBJ &\r\n+B.OBJ &\r\n\r\nQVMZTC.LST;\r\n", .args = {"@", "$_ZT_$.RSP"},
+     .archive = "QVMZTC.LIB", .members = "A.OBJ\nB.OBJ\n", .contents = "A.OBJ=new B.OBJ=new",
+     .listing = "QVMZTC.LST"},
+    {.name = "ms_new", .files = "A.OBJ B.OBJ LIBS/", .rsp_name = "$_MS_$.RSP",
+     .rsp = "LIBS\\QVMS.LIB /NOI\r\nY\r\n+A.OBJ &\r\n+B.OBJ &\r\n\r\nLIBS\\QVMS.LST;\r\n",
+     .args = {"@", "$_MS_$.RSP"}, .archive = "LIBS/QVMS.LIB", .members = "A.OBJ\nB.OBJ\n",
+     .contents = "A.OBJ=new B.OBJ=new", .listing = "LIBS/QVMS.LST"},
     // Replaces A.OBJ, adds C.OBJ, keeps B.OBJ.
-    {"zt_update", "A.OBJ C.OBJ", "Q.LIB:A.OBJ,B.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B\r\n-+A.OBJ &\r\n-+C.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0, "", "Q.LIB",
-     "A.OBJ\nB.OBJ\nC.OBJ\n", "A.OBJ=new B.OBJ=old C.OBJ=new", "Q.LST"},
-    {"ms_update_no_listing", "B.OBJ", "Q.LIB:A.OBJ,B.OBJ", false, "$_MS_$.RSP",
-     "Q.LIB /NOI\r\n-+B.OBJ &\r\n\r\n;\r\n", {"@$_MS_$.RSP"}, {}, 0, "", "Q.LIB", "A.OBJ\nB.OBJ\n",
-     "A.OBJ=old B.OBJ=new", nullptr},
+    {.name = "zt_update", .files = "A.OBJ C.OBJ", .library = "Q.LIB:A.OBJ,B.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n-+C.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .archive = "Q.LIB",
+     .members = "A.OBJ\nB.OBJ\nC.OBJ\n", .contents = "A.OBJ=new B.OBJ=old C.OBJ=new", .listing = "Q.LST"},
+    {.name = "ms_update_no_listing", .files = "B.OBJ", .library = "Q.LIB:A.OBJ,B.OBJ", .rsp_name = "$_MS_$.RSP",
+     .rsp = "Q.LIB /NOI\r\n-+B.OBJ &\r\n\r\n;\r\n", .args = {"@$_MS_$.RSP"}, .archive = "Q.LIB",
+     .members = "A.OBJ\nB.OBJ\n", .contents = "A.OBJ=old B.OBJ=new"},
     // /C makes the library anew.
-    {"create_over_old", "C.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B/C\r\n+C.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0, "", "Q.LIB", "C.OBJ\n",
-     "C.OBJ=new", "Q.LST"},
+    {.name = "create_over_old", .files = "C.OBJ", .library = "Q.LIB:A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B/C\r\n+C.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .archive = "Q.LIB",
+     .members = "C.OBJ\n", .contents = "C.OBJ=new", .listing = "Q.LST"},
     // DOS names: case-blind, backslashes, the drive letter dropped; the
     // member is named as the directory holds the file.
-    {"dos_names", "Sub/Mod.obj Sub/mod.OBJ", "", false, "$_zt_$.rsp",
-     "c:sub\\demo.lib/B/C\r\n+SUB\\MOD.OBJ &\r\n\r\nsub\\DEMO.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 0,
-     "", "Sub/demo.lib", "Mod.obj\n", "Mod.obj=new", "Sub/DEMO.LST"},
-    {"exact_spelling_wins", "a.obj A.OBJ a.Obj", "", false, "R", "Q.LIB/B/C\r\n+a.Obj &\r\n\r\n;\r\n",
-     {"@", "R"}, {}, 0, "", "Q.LIB", "a.Obj\n", "a.Obj=new", nullptr},
-    {"smallest_blind_match", "a.obj A.OBJ", "", false, "R", "Q.LIB/B/C\r\n+a.Obj &\r\n\r\n;\r\n",
-     {"@", "r"}, {}, 0, "", "Q.LIB", "A.OBJ\n", "A.OBJ=new", nullptr},
+    {.name = "dos_names", .files = "Sub/Mod.obj Sub/mod.OBJ", .rsp_name = "$_zt_$.rsp",
+     .rsp = "c:sub\\demo.lib/B/C\r\n+SUB\\MOD.OBJ &\r\n\r\nsub\\DEMO.LST;\r\n", .args = {"@", "$_ZT_$.RSP"},
+     .archive = "Sub/demo.lib", .members = "Mod.obj\n", .contents = "Mod.obj=new", .listing = "Sub/DEMO.LST"},
+    {.name = "exact_spelling_wins", .files = "a.obj A.OBJ a.Obj", .rsp_name = "R",
+     .rsp = "Q.LIB/B/C\r\n+a.Obj &\r\n\r\n;\r\n", .args = {"@", "R"}, .archive = "Q.LIB", .members = "a.Obj\n",
+     .contents = "a.Obj=new"},
+    {.name = "smallest_blind_match", .files = "a.obj A.OBJ", .rsp_name = "R",
+     .rsp = "Q.LIB/B/C\r\n+a.Obj &\r\n\r\n;\r\n", .args = {"@", "r"}, .archive = "Q.LIB", .members = "A.OBJ\n",
+     .contents = "A.OBJ=new"},
 
     // Faults: a message, a non-zero status, the library untouched.
-    {"usage", "", "Q.LIB:A.OBJ", false, nullptr, "", {"$_ZT_$.RSP"}, {}, 1, "usage:", "Q.LIB", nullptr, nullptr, nullptr},
-    {"no_response_file", "", "Q.LIB:A.OBJ", false, nullptr, "", {"@", "$_ZT_$.RSP"}, {}, 1,
-     "can't read the response file $_ZT_$.RSP", "Q.LIB", nullptr, nullptr, nullptr},
-    {"malformed", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B\r\n-+A.OBJ &\r\n-+B.OBJ\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 1,
-     "$_ZT_$.RSP line 3: an entry must end in \" &\"", "Q.LIB", nullptr, nullptr, nullptr},
-    {"object_missing", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B\r\n-+A.OBJ &\r\n-+C.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2,
-     "C.OBJ: object file not found", "Q.LIB", nullptr, nullptr, nullptr},
-    {"object_is_directory", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B\r\n-+A.OBJ &\r\n-+.. &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2,
-     "..: not an object file", "Q.LIB", nullptr, nullptr, nullptr},
-    {"library_read_only", "A.OBJ", "Q.LIB:A.OBJ", true, "$_ZT_$.RSP",
-     "Q.LIB/B/C\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2, "Q.LIB is read-only",
-     "Q.LIB", nullptr, nullptr, nullptr},
-    {"library_missing", "A.OBJ", "", false, "$_ZT_$.RSP", "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n",
-     {"@", "$_ZT_$.RSP"}, {}, 2, "Q.LIB not found (a new library needs /C)", "Q.LIB", nullptr, nullptr, nullptr},
-    {"library_dir_missing", "A.OBJ", "", false, "$_MS_$.RSP",
-     "NONE\\Q.LIB /NOI\r\nY\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_MS_$.RSP"}, {}, 2,
-     "no directory for the library NONE\\Q.LIB", "NONE/Q.LIB", nullptr, nullptr, nullptr},
-    {"not_an_object", "A.OBJ JUNK.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B\r\n-+A.OBJ &\r\n-+JUNK.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2,
-     "JUNK.OBJ: not an object file (no ELF relocatable header); Q.LIB is unchanged", "Q.LIB", nullptr,
-     nullptr, nullptr},
-    {"executable_not_object", "EXEC.OBJ", "", false, "$_MS_$.RSP", "Q.LIB /NOI\r\nY\r\n+EXEC.OBJ &\r\n\r\n;\r\n",
-     {"@", "$_MS_$.RSP"}, {}, 2, "EXEC.OBJ: not an object file", "Q.LIB", nullptr, nullptr, nullptr},
-    {"big_endian_object", "BIG.OBJ", "", false, "$_ZT_$.RSP", "Q.LIB/B/C\r\n+BIG.OBJ &\r\n\r\n;\r\n",
-     {"@", "$_ZT_$.RSP"}, {}, 0, "", "Q.LIB", "BIG.OBJ\n", "BIG.OBJ=new", nullptr},
-    {"listing_is_directory", "A.OBJ Q.LST/", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n", {"@", "$_ZT_$.RSP"}, {}, 2, "Q.LST is a directory",
-     "Q.LIB", nullptr, nullptr, nullptr},
-    {"not_an_archive", "A.OBJ JUNK.LIB", "", false, "$_ZT_$.RSP",
-     "JUNK.LIB/B\r\n-+A.OBJ &\r\n\r\n;\r\n", {"@", "$_ZT_$.RSP"}, {}, 3,
-     "the archiver failed; JUNK.LIB is unchanged", "JUNK.LIB", nullptr, nullptr, nullptr},
-    {"no_archiver", "A.OBJ", "Q.LIB:A.OBJ", false, "$_ZT_$.RSP",
-     "Q.LIB/B\r\n-+A.OBJ &\r\n\r\n;\r\n", {"@", "$_ZT_$.RSP"}, {{"AR", "no-such-archiver"}}, 3,
-     "can't run no-such-archiver", "Q.LIB", nullptr, nullptr, nullptr},
+    {.name = "usage", .library = "Q.LIB:A.OBJ", .args = {"$_ZT_$.RSP"}, .status = 1, .says = "usage:",
+     .archive = "Q.LIB"},
+    {.name = "no_response_file", .library = "Q.LIB:A.OBJ", .args = {"@", "$_ZT_$.RSP"}, .status = 1,
+     .says = "can't read the response file $_ZT_$.RSP", .archive = "Q.LIB"},
+    {.name = "malformed", .files = "A.OBJ", .library = "Q.LIB:A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n-+B.OBJ\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .status = 1,
+     .says = "$_ZT_$.RSP line 3: an entry must end in \" &\"", .archive = "Q.LIB"},
+    {.name = "object_missing", .files = "A.OBJ", .library = "Q.LIB:A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n-+C.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .status = 2,
+     .says = "C.OBJ: object file not found", .archive = "Q.LIB"},
+    {.name = "object_is_directory", .files = "A.OBJ", .library = "Q.LIB:A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n-+.. &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .status = 2,
+     .says = "..: not an object file", .archive = "Q.LIB"},
+    {.name = "library_read_only", .files = "A.OBJ", .library = "Q.LIB:A.OBJ", .read_only_library = true,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"},
+     .status = 2, .says = "Q.LIB is read-only", .archive = "Q.LIB"},
+    {.name = "library_missing", .files = "A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .status = 2,
+     .says = "Q.LIB not found (a new library needs /C)", .archive = "Q.LIB"},
+    {.name = "library_dir_missing", .files = "A.OBJ", .rsp_name = "$_MS_$.RSP",
+     .rsp = "NONE\\Q.LIB /NOI\r\nY\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_MS_$.RSP"}, .status = 2,
+     .says = "no directory for the library NONE\\Q.LIB", .archive = "NONE/Q.LIB"},
+    {.name = "not_an_object", .files = "A.OBJ JUNK.OBJ", .library = "Q.LIB:A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n-+JUNK.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .status = 2,
+     .says = "JUNK.OBJ: not an object file (no ELF relocatable header); Q.LIB is unchanged", .archive = "Q.LIB"},
+    {.name = "executable_not_object", .files = "EXEC.OBJ", .rsp_name = "$_MS_$.RSP",
+     .rsp = "Q.LIB /NOI\r\nY\r\n+EXEC.OBJ &\r\n\r\n;\r\n", .args = {"@", "$_MS_$.RSP"}, .status = 2,
+     .says = "EXEC.OBJ: not an object file", .archive = "Q.LIB"},
+    {.name = "big_endian_object", .files = "BIG.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B/C\r\n+BIG.OBJ &\r\n\r\n;\r\n", .args = {"@", "$_ZT_$.RSP"}, .archive = "Q.LIB",
+     .members = "BIG.OBJ\n", .contents = "BIG.OBJ=new"},
+    {.name = "listing_is_directory", .files = "A.OBJ Q.LST/", .library = "Q.LIB:A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n\r\nQ.LST;\r\n", .args = {"@", "$_ZT_$.RSP"}, .status = 2,
+     .says = "Q.LST is a directory", .archive = "Q.LIB"},
+    {.name = "not_an_archive", .files = "A.OBJ JUNK.LIB", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "JUNK.LIB/B\r\n-+A.OBJ &\r\n\r\n;\r\n", .args = {"@", "$_ZT_$.RSP"}, .status = 3,
+     .says = "the archiver failed; JUNK.LIB is unchanged", .archive = "JUNK.LIB"},
+    {.name = "no_archiver", .files = "A.OBJ", .library = "Q.LIB:A.OBJ", .rsp_name = "$_ZT_$.RSP",
+     .rsp = "Q.LIB/B\r\n-+A.OBJ &\r\n\r\n;\r\n", .args = {"@", "$_ZT_$.RSP"}, .env = {{"AR", "no-such-archiver"}},
+     .status = 3, .says = "can't run no-such-archiver", .archive = "Q.LIB"},
 };
 // clang-format on
 
@@ -234,16 +243,24 @@ INSTANTIATE_TEST_SUITE_P(Responses, Librarian, ::testing::ValuesIn(CASES),
 // the arguments "@" and the response name; the library is real afterwards
 // and the response file gone.
 struct Whole {
-    const char* name;
-    const char* program;
-    std::vector<std::string> args;
-    int status;
-    const char* library;
+    const char* name = "";
+    const char* program = "";  // the librarian's name along PATH
+    std::vector<std::string> args{};
+    int status = 0;
+    const char* library = "";  // the library OBLIST names
 };
 
 const Whole WHOLE[] = {
-    {"zt", "ZLIB.EXE", {"demo~", "zt", "x", "y"}, 2, "DEMOX.LIB"},
-    {"ms", "LIB.EXE", {"demo~", "ms", "x", "y"}, 0, "DEMOX.LIB"},
+    {.name = "zt",
+     .program = "ZLIB.EXE",
+     .args = {"demo~", "zt", "x", "y"},
+     .status = 2,
+     .library = "DEMOX.LIB"},
+    {.name = "ms",
+     .program = "LIB.EXE",
+     .args = {"demo~", "ms", "x", "y"},
+     .status = 0,
+     .library = "DEMOX.LIB"},
 };
 
 void PrintTo(const Whole& w, std::ostream* os) {

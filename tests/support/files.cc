@@ -11,6 +11,8 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "tests/support/texts.h"
+
 namespace support {
 
 std::string read_file(const std::string& path) {
@@ -32,6 +34,21 @@ void write_file(const std::string& path, const std::string& content, unsigned mo
 bool exists(const std::string& path) {
     struct stat st;
     return lstat(path.c_str(), &st) == 0;
+}
+
+std::string find_entry(const std::string& dir, const std::string& name) {
+    const std::string wanted = upper(name);
+    DIR* d = opendir(dir.c_str());
+    if (d == nullptr) return "";
+    std::string found;
+    while (const dirent* e = readdir(d)) {
+        if (upper(e->d_name) == wanted) {
+            found = dir + "/" + e->d_name;
+            break;
+        }
+    }
+    closedir(d);
+    return found;
 }
 
 std::string make_scratch(const std::string& tag) {

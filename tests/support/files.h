@@ -13,6 +13,10 @@ void write_file(const std::string& path, const std::string& content, unsigned mo
 // Whether the path names anything, without following a final link.
 bool exists(const std::string& path);
 
+// The path of the entry of `dir` whose name is `name` without regard to
+// case, or "" when there is none.
+std::string find_entry(const std::string& dir, const std::string& name);
+
 // A new empty scratch directory under TMPDIR (removed by remove_tree).
 std::string make_scratch(const std::string& tag);
 // Removes the tree, read-only directories included.

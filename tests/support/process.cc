@@ -265,4 +265,20 @@ Result run(const Spawn& s) {
     return r;
 }
 
+std::string find_program(const std::string& name, const char* forced) {
+    const char* value = getenv(forced);
+    if (value != nullptr && *value != '\0') return value;
+    const char* path = getenv("PATH");
+    const std::string list = path != nullptr ? path : "/usr/bin:/bin";
+    std::string::size_type start = 0;
+    while (start <= list.size()) {
+        std::string::size_type end = list.find(':', start);
+        if (end == std::string::npos) end = list.size();
+        const std::string candidate = list.substr(start, end - start) + "/" + name;
+        if (access(candidate.c_str(), X_OK) == 0) return candidate;
+        start = end + 1;
+    }
+    return "";
+}
+
 }  // namespace support

@@ -66,6 +66,11 @@ struct Result {
     bool timed_out = false;  // the child was killed at its time limit
 };
 
+// The program of that name along PATH (unset: /usr/bin:/bin), or the
+// value of the environment variable `forced` when that is set and not
+// empty; "" when there is neither.
+std::string find_program(const std::string& name, const char* forced);
+
 // Runs the child to its end and reads its captured streams to theirs.
 // Throws std::runtime_error when the run cannot be set up, and passes on
 // what `during` throws, after killing the child.

@@ -6,6 +6,13 @@
 
 namespace support {
 
+std::string upper(std::string text) {
+    for (char& c : text) {
+        if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    }
+    return text;
+}
+
 std::string crlf(const std::string& text) {
     std::string out;
     for (char c : text) {

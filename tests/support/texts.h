@@ -40,6 +40,9 @@
 
 namespace support {
 
+// The text with its ASCII letters in upper case.
+std::string upper(std::string text);
+
 // "\n" written as CR LF, the program's line break.
 std::string crlf(const std::string& text);
 

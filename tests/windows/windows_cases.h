@@ -90,11 +90,12 @@ inline const WindowsCase WINDOWS_CASES[] = {
     {.c = {.name = "HARDLNK", .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP", .args = {"q", "zt", "c", "n"},
            .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A},
      .hard_link = "$_ZT_$.RSP"},
-    // The librarian puts a file of its own in the response file's place
-    // and succeeds: only the file this run wrote would have been deleted.
+    // The librarian reads the response file, puts a file of its own in
+    // its place and succeeds: only the file this run wrote would have been
+    // deleted.
     {.c = {.name = "REPLACED", .files = "A.OBJ ZLIB.EXE=r0", .args = {"q", "zt", "c", "y"},
            .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
-           .rsp_name = "$_ZT_$.RSP", .rsp = "REPLACED\n", .tail = "@ $_ZT_$.RSP"}},
+           .rsp_name = "$_ZT_$.RSP", .rsp = "REPLACED\n", .tail = "@ $_ZT_$.RSP", .seen = TXT_RSP_Q_A}},
     // A 16-bit DOS program cannot run on 64-bit Windows: the start is
     // refused, and the copy along PATH is not tried.
     {.c = {.name = "DOS16", .files = "A.OBJ ZLIB.EXE=dos16 BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN",

@@ -14,11 +14,10 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
 #include <cstdio>
 #include <iterator>
 #include <map>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -26,6 +25,7 @@
 #include "tests/support/ci.h"
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
+#include "tests/support/judge.h"
 #include "tests/support/process.h"
 #include "tests/support/texts.h"
 #include "tests/windows/windows_cases.h"
@@ -38,29 +38,8 @@ using e2e::Case;
 constexpr int SKIP = 77;  // the CTest skip status
 constexpr int WINE_TIMEOUT_SECONDS = 300;
 
-std::string upper(std::string s) {
-    for (char& c : s) c = static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
-    return s;
-}
-
-std::string find_program(const char* name) {
-    const char* path = getenv("PATH");
-    const std::string list = path != nullptr ? path : "/usr/bin:/bin";
-    std::string::size_type start = 0;
-    while (start <= list.size()) {
-        std::string::size_type end = list.find(':', start);
-        if (end == std::string::npos) end = list.size();
-        const std::string candidate = list.substr(start, end - start) + "/" + name;
-        if (access(candidate.c_str(), X_OK) == 0) return candidate;
-        start = end + 1;
-    }
-    return "";
-}
-
 std::string wine_program() {
-    const char* forced = getenv("OBLIST_WINE");
-    if (forced != nullptr && *forced != '\0') return forced;
-    return find_program("wine");
+    return support::find_program("wine", "OBLIST_WINE");
 }
 
 std::vector<WindowsCase> shared_cases() {
@@ -179,15 +158,25 @@ std::string run_wine(const std::string& wine, const std::string& scratch) {
 constexpr int INTWRITE_FILES = 5000;
 constexpr int INTWRITE_SPECS = 100;
 
+// What the folder of INTWRITE holds: the object files and the librarian.
+std::vector<std::string> intwrite_listing() {
+    std::vector<std::string> names;
+    for (int i = 0; i < INTWRITE_FILES; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%04d.OBJ", i);
+        names.push_back(name);
+    }
+    names.push_back("ZLIB.EXE");
+    return names;
+}
+
 std::string interrupt_plan(const std::string& t) {
     std::string plan = "CONSOLE\r\n";
     const std::string write_dir = t + "/INTWRITE";
     mkdir(write_dir.c_str(), 0755);
     support::make_fixture(write_dir, "ZLIB.EXE=0", make_win_librarian);
-    for (int i = 0; i < INTWRITE_FILES; ++i) {
-        char name[16];
-        std::snprintf(name, sizeof name, "/N%04d.OBJ", i);
-        support::write_file(write_dir + name, "");
+    for (const std::string& name : intwrite_listing()) {
+        if (name != "ZLIB.EXE") support::write_file(write_dir + "/" + name, "");
     }
     plan += "CASE T:\\INTWRITE\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG n\r\n";
     for (int i = 0; i < INTWRITE_SPECS; ++i) plan += "ARG *.OBJ\r\n";
@@ -197,7 +186,8 @@ std::string interrupt_plan(const std::string& t) {
     mkdir(wait_dir.c_str(), 0755);
     support::make_fixture(wait_dir, "A.OBJ ZLIB.EXE=sleep20", make_win_librarian);
     plan += "CASE T:\\INTWAIT\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
-    plan += "SPAWN T:\\R\\INTWAIT\r\nCTRLC T:\\R\\INTWAIT 1 T:\\INTWAIT\\LIBRARIAN.LOG\r\nWAIT\r\n";
+    plan += std::string("SPAWN T:\\R\\INTWAIT\r\nCTRLC T:\\R\\INTWAIT 1 T:\\INTWAIT\\") +
+            support::HOST_LOG_RECORD + "\r\nWAIT\r\n";
     return plan;
 }
 
@@ -266,40 +256,13 @@ const WineRun& wine_run() {
     return run;
 }
 
-// The file of that name in `dir`, found without regard to case.
-std::string entry_path(const std::string& dir, const std::string& name) {
-    for (const std::string& n : support::listing(dir)) {
-        if (upper(n) == upper(name)) return dir + "/" + n;
-    }
-    return dir + "/" + name;
-}
-
-std::vector<std::string> expected_listing(const Case& c) {
-    std::vector<std::string> names;
-    for (const support::Entry& e : support::parse_fixture(c.files)) {
-        for (std::string::size_type at = e.name.find('/'); at != std::string::npos;
-             at = e.name.find('/', at + 1)) {
-            names.push_back(upper(e.name.substr(0, at + 1)));
-        }
-        names.push_back(upper(e.name) + (e.directory ? "/" : ""));
-    }
-    if (c.rsp_name != nullptr) {
-        const std::string rsp = upper(c.rsp_name);
-        names.erase(std::remove(names.begin(), names.end(), rsp), names.end());
-        if (c.kept) names.push_back(rsp);
-    }
-    std::sort(names.begin(), names.end());
-    names.erase(std::unique(names.begin(), names.end()), names.end());
-    return names;
-}
-
-// The figure of the free-memory line, or -1 when there is none.
-long double free_figure(const std::string& out) {
-    const std::string key = " bytes free for ";
-    const std::string::size_type at = out.find(key);
-    if (at == std::string::npos) return -1;
-    const std::string::size_type line = out.rfind("OBLIST: ", at);
-    return std::stold(out.substr(line + 8, at - line - 8));
+// The exit code that the runner wrote to a .RC file, a decimal number and
+// a line break; -1 when it wrote none or another form.
+int read_exit_code(const std::string& path) {
+    const std::string text = support::read_file(path);
+    const int code = std::atoi(text.c_str());
+    EXPECT_EQ(std::to_string(code) + "\n", text) << "the exit code that " << path << " records";
+    return std::to_string(code) + "\n" == text ? code : -1;
 }
 
 }  // namespace
@@ -325,69 +288,30 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
     const std::string dir = run.scratch + "/T/" + c.name;
     const std::string results = run.scratch + "/T/R/" + c.name;
     ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
-    EXPECT_EQ((w.exit_code != nullptr ? std::string(w.exit_code) : std::to_string(c.status)) + "\n",
-              support::read_file(results + ".RC"));
 
-    const std::string out = support::crlf(support::expand_root(c.out, root));
-    const std::string actual_out = support::read_file(results + ".OUT");
-    EXPECT_TRUE(support::matches_with_figures(out, actual_out)) << "expected:\n"
-                                                                << out << "actual:\n"
-                                                                << actual_out;
-    const long double figure = free_figure(actual_out);
-    if (figure >= 0) {
-        EXPECT_EQ(0, static_cast<int>(std::fmod(figure, 16.0L))) << actual_out;
-    }
-
-    const std::string err = support::read_file(results + ".ERR");
-    if (c.err != nullptr && std::string(c.err) == TXT_HELP_SCREEN) {
-        EXPECT_EQ(support::expected_help_screen(), err);
+    // A run that ends as a Ctrl-C ends a program has an exit code and no
+    // status: the rest of it is judged as the row says.
+    int status = c.status;
+    if (w.exit_code != nullptr) {
+        EXPECT_EQ(std::string(w.exit_code) + "\n", support::read_file(results + ".RC"));
     } else {
-        EXPECT_EQ(support::expected_banner() + support::crlf(c.err != nullptr ? c.err : ""), err);
+        status = read_exit_code(results + ".RC");
     }
-
-    if (c.rsp_name != nullptr && c.kept) {
-        const std::string path = entry_path(dir, c.rsp_name);
-        ASSERT_TRUE(support::exists(path)) << c.rsp_name << " is missing";
-        if (c.rsp != nullptr) {
-            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
-            const std::string actual = support::read_file(path);
-            EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
-                      c.ordered ? actual : support::sort_entries(actual));
-        }
-    }
-
-    const std::string log = entry_path(dir, "LIBRARIAN.LOG");
-    if (c.tail != nullptr) {
-        ASSERT_TRUE(support::exists(log)) << "the librarian did not run";
-        const std::string logged = support::read_file(log);
-        const std::string::size_type line = logged.find('\n');
-        ASSERT_NE(std::string::npos, line) << logged;
-        EXPECT_EQ(std::string(c.tail) + "\n", logged.substr(line + 1));
-        if (w.argv0 != nullptr) {
-            EXPECT_EQ(support::expand_root(w.argv0, root), logged.substr(0, line));
-        }
-        if (c.rsp != nullptr && !c.kept) {
-            const std::string expected = support::crlf(support::expand_root(c.rsp, root));
-            const std::string seen = support::read_file(entry_path(dir, "LIBRARIAN.RSP"));
-            EXPECT_EQ(c.ordered ? expected : support::sort_entries(expected),
-                      c.ordered ? seen : support::sort_entries(seen));
-        }
-    } else {
-        EXPECT_FALSE(support::exists(log)) << "a librarian ran";
-    }
+    support::Outcome o{.status = status,
+                       .out = support::read_file(results + ".OUT"),
+                       .err = support::read_file(results + ".ERR")};
+    if (c.rsp_name != nullptr) o.response = support::read_if_present(dir + "/" + c.rsp_name);
+    support::read_host_records(dir, o);
+    o.listing = support::listing_without(dir, {support::HOST_LOG_RECORD, support::HOST_SEEN_RECORD});
+    // The librarian is started by the path it was found at.
+    const std::optional<std::string> argv0 =
+        w.argv0 != nullptr ? std::optional<std::string>(support::expand_root(w.argv0, root)) : std::nullopt;
+    support::judge(c, o, {.root = root, .program = argv0});
 
     if (w.hard_link != nullptr) {
         EXPECT_EQ(OUTSIDE_TEXT, support::read_file(outside_file(run.scratch, c)))
             << "the file outside was written";
     }
-
-    std::vector<std::string> left;
-    for (const std::string& n : support::listing(dir)) {
-        const std::string u = upper(n);
-        if (u.compare(0, 10, "LIBRARIAN.") != 0) left.push_back(u);
-    }
-    std::sort(left.begin(), left.end());
-    EXPECT_EQ(expected_listing(c), left);
 }
 
 std::string case_name(const testing::TestParamInfo<WindowsCase>& info) {
@@ -402,7 +326,7 @@ TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
     for (const WindowsCase& w : all_cases()) {
         const std::string name = w.c.name;
         EXPECT_LE(name.size(), 8u) << name;
-        names.push_back(upper(name));
+        names.push_back(support::upper(name));
     }
     // The results folder and the folders of the runs outside the tables.
     for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT"}) names.push_back(name);
@@ -450,9 +374,7 @@ TEST(WindowsProgram, ACtrlCDuringTheWriteRemovesTheFile) {
     EXPECT_EQ(support::expected_banner(), support::read_file(results + ".ERR"));
     std::vector<std::string> left = support::listing(run.scratch + "/T/INTWRITE");
     std::sort(left.begin(), left.end());
-    ASSERT_EQ(static_cast<std::size_t>(INTWRITE_FILES) + 1, left.size());
-    EXPECT_EQ("N0000.OBJ", left.front());
-    EXPECT_EQ("ZLIB.EXE", left.back());
+    EXPECT_EQ(intwrite_listing(), left);
 }
 
 // A Ctrl-C while the librarian runs ends the librarian (it is not made to
@@ -472,11 +394,9 @@ TEST(WindowsProgram, ALibrarianEndedByCtrlCIsReportedAndPassedOn) {
                                       support::read_file(results + ".OUT")))
         << support::read_file(results + ".OUT");
     EXPECT_EQ(support::expected_banner(), support::read_file(results + ".ERR"));
-    EXPECT_EQ(support::crlf(TXT_RSP_Q_A), support::read_file(entry_path(dir, "$_ZT_$.RSP")));
-    std::vector<std::string> left;
-    for (const std::string& n : support::listing(dir)) {
-        if (upper(n).compare(0, 10, "LIBRARIAN.") != 0) left.push_back(upper(n));
-    }
+    EXPECT_EQ(support::crlf(TXT_RSP_Q_A), support::read_file(dir + "/$_ZT_$.RSP"));
+    std::vector<std::string> left =
+        support::listing_without(dir, {support::HOST_LOG_RECORD, support::HOST_SEEN_RECORD});
     std::sort(left.begin(), left.end());
     EXPECT_EQ((std::vector<std::string>{"$_ZT_$.RSP", "A.OBJ", "ZLIB.EXE"}), left);
 }
@@ -491,8 +411,10 @@ TEST(WindowsProgram, FreeMemoryFigureIsSixtyFourBits) {
     if (at == std::string::npos) GTEST_SKIP() << "no MemAvailable in /proc/meminfo";
     const long double host = std::stold(meminfo.substr(at + 13)) * 1024.0L;
     if (host < 5.0L * 1024 * 1024 * 1024) GTEST_SKIP() << "the host has less than 5 GiB available";
-    const long double figure = free_figure(support::read_file(run.scratch + "/T/R/RUNZLIB.OUT"));
-    EXPECT_GT(figure, 4294967296.0L);
+    const std::optional<unsigned long long> figure =
+        support::free_figure(support::read_file(run.scratch + "/T/R/RUNZLIB.OUT"));
+    ASSERT_TRUE(figure.has_value());
+    EXPECT_GT(*figure, 4294967296ULL);
 }
 
 }  // namespace
