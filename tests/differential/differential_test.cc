@@ -56,7 +56,6 @@
 namespace differential {
 namespace {
 
-constexpr int SKIP = 77;  // the CTest skip status
 // DOSBox starts that run at once, at most so many scenarios to a start,
 // and the POSIX runs at once.
 constexpr std::size_t STARTS_AT_ONCE = 3;
@@ -729,15 +728,12 @@ bool read_settings(int argc, char** argv) {
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
     if (!read_settings(argc, argv)) return 2;
-    if (dosbox::program().empty() && !support::under_ci()) {
-        std::printf("dosbox not found: the differential tier is skipped (under CI it fails)\n");
-        return differential::SKIP;
-    }
+    if (support::skipped_without(dosbox::program(), "dosbox", "differential")) return support::SKIP_STATUS;
     // Neither root nor allowed a user namespace of its own, say.
     const std::string rooted = differential::rooted_problem();
     if (!rooted.empty() && !support::under_ci()) {
         std::printf("%s\nThe differential tier is skipped (under CI it fails)\n", rooted.c_str());
-        return differential::SKIP;
+        return support::SKIP_STATUS;
     }
     const int result = RUN_ALL_TESTS();
     if (!differential::scratch_kept.empty()) {

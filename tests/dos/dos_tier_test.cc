@@ -10,12 +10,10 @@
 // case's whole tail (longer than a batch line holds) goes to ERRCAP in
 // C:\R\<CASE>.TL.  Drive C: bears the volume label TXT_VOLUME_LABEL.
 #include <gtest/gtest.h>
-#include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <optional>
 #include <string>
@@ -35,7 +33,6 @@ namespace {
 
 using e2e::Case;
 
-constexpr int SKIP = 77;  // the CTest skip status
 constexpr int DOSBOX_TIMEOUT_SECONDS = 120;
 
 std::vector<Case> shared_cases() {
@@ -261,17 +258,11 @@ TEST(DosProgram, FitsTheSizeGoal) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (dosbox::program().empty() && !support::under_ci()) {
-        std::printf("dosbox not found: the DOS tier is skipped (under CI it fails)\n");
-        return dos_tier::SKIP;
-    }
+    if (support::skipped_without(dosbox::program(), "dosbox", "DOS")) return support::SKIP_STATUS;
     const int result = RUN_ALL_TESTS();
-    if (dos_tier::started_run == nullptr || dos_tier::started_run->scratch.empty()) return result;
-    const dos_tier::DosBoxRun& run = *dos_tier::started_run;
-    if (result == 0 && getenv("OBLIST_KEEP_SCRATCH") == nullptr) {
-        support::remove_tree(run.scratch);
-    } else {
-        std::printf("The DOS scratch folder is kept: %s (C: is its folder C)\n", run.scratch.c_str());
+    if (dos_tier::started_run != nullptr) {
+        support::keep_or_remove_scratch(result == 0, dos_tier::started_run->scratch, "The DOS scratch folder",
+                                        " (C: is its folder C)");
     }
     return result;
 }

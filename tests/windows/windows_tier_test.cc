@@ -14,7 +14,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdio>
 #include <iterator>
 #include <map>
 #include <optional>
@@ -35,7 +34,6 @@ namespace {
 
 using e2e::Case;
 
-constexpr int SKIP = 77;  // the CTest skip status
 constexpr int WINE_TIMEOUT_SECONDS = 300;
 
 std::string wine_program() {
@@ -422,17 +420,12 @@ TEST(WindowsProgram, FreeMemoryFigureIsSixtyFourBits) {
 
 int main(int argc, char** argv) {
     testing::InitGoogleTest(&argc, argv);
-    if (windows_tier::wine_program().empty() && !support::under_ci()) {
-        std::printf("wine not found: the windows tier is skipped (under CI it fails)\n");
-        return windows_tier::SKIP;
-    }
+    if (support::skipped_without(windows_tier::wine_program(), "wine", "windows"))
+        return support::SKIP_STATUS;
     const int result = RUN_ALL_TESTS();
-    if (windows_tier::started_run == nullptr || windows_tier::started_run->scratch.empty()) return result;
-    const windows_tier::WineRun& run = *windows_tier::started_run;
-    if (result == 0 && getenv("OBLIST_KEEP_SCRATCH") == nullptr) {
-        support::remove_tree(run.scratch);
-    } else {
-        std::printf("The Windows scratch folder is kept: %s (T: is its folder T)\n", run.scratch.c_str());
+    if (windows_tier::started_run != nullptr) {
+        support::keep_or_remove_scratch(result == 0, windows_tier::started_run->scratch,
+                                        "The Windows scratch folder", " (T: is its folder T)");
     }
     return result;
 }
