@@ -67,9 +67,9 @@ int open_read(const char* path);
 // does not let this user remove it) refuses the create.
 //
 // Until complete_file is called on the handle, an interrupt of the
-// program (POSIX: SIGINT, SIGTERM, SIGHUP, where not ignored at its start)
-// deletes the file before the program ends, so no incomplete file is left
-// under its name.
+// program (POSIX: SIGINT, SIGTERM, SIGHUP, where not ignored at its start;
+// Windows: a console event such as Ctrl-C) deletes the file before the
+// program ends, so no incomplete file is left under its name.
 int create_file(const char* path, FileIdentity* identity);
 
 // The file of `handle`, made by create_file, is complete: from now on an
@@ -146,9 +146,9 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
 // Called with a child's completion status before the process ends with an
 // error for it.  When the status tells that the user interrupted the child
 // (POSIX: it ended by SIGINT or SIGQUIT, and that signal was not ignored
-// when the program started), the process ends in that same way, so that a
-// calling shell or make sees the interrupt; otherwise it returns.  A DOS
-// program always returns here.
+// when the program started; Windows: its exit code was the Ctrl-C end), the
+// process ends in that same way, so that a calling shell or make sees the
+// interrupt; otherwise it returns.  A DOS program always returns here.
 void pass_on_interrupt(int status);
 
 }  // namespace dos

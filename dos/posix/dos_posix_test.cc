@@ -242,12 +242,22 @@ TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
     EXPECT_STREQ("c.Obj", record.name);
     EXPECT_FALSE(dos::find_next(&record));
     dos::find_end(&record);
-    EXPECT_FALSE(dos::find_first("NOSUCH\\*.*", dos::FIND_ALL, &record));
-    EXPECT_FALSE(dos::find_unreadable(&record));  // missing: no match
-    dos::find_end(&record);
-    EXPECT_FALSE(dos::find_first("SUB\\C.OBJ\\*.*", dos::FIND_ALL, &record));
-    EXPECT_TRUE(dos::find_unreadable(&record));  // exists, but no directory
-    dos::find_end(&record);
+    // A missing directory is no match; one that exists but is no
+    // directory, as the spec's own or on the way to it, is told.
+    const struct {
+        const char* spec;
+        bool unreadable;
+    } failing[] = {
+        {"NOSUCH\\*.*", false},
+        {"SUB\\NOSUCH\\DEEP\\*.*", false},
+        {"SUB\\C.OBJ\\*.*", true},
+        {"SUB\\C.OBJ\\DEEP\\*.*", true},
+    };
+    for (const auto& f : failing) {
+        EXPECT_FALSE(dos::find_first(f.spec, dos::FIND_ALL, &record)) << f.spec;
+        EXPECT_EQ(f.unreadable, dos::find_unreadable(&record)) << f.spec;
+        dos::find_end(&record);
+    }
     ASSERT_TRUE(dos::find_first("SUB\\*.*", dos::FIND_ALL, &record));
     while (dos::find_next(&record)) {
     }

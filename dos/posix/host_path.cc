@@ -1,6 +1,7 @@
 #include "host_path.h"
 
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/types.h>
@@ -273,10 +274,11 @@ int settled(const Query* queries, int count) {
 }
 
 // Answers the open queries from the directory: one pass, or one lookup per
-// spelling, or a pass given up for the spellings when it runs long.
-void look_up(const char* dir, const struct stat& st, const DirKey& key, Query* queries, int count) {
+// spelling, or a pass given up for the spellings when it runs long.  False
+// when the directory cannot be read (errno tells why).
+bool look_up(const char* dir, const struct stat& st, const DirKey& key, Query* queries, int count) {
     DirStream d;
-    if (!open_dir(d, dir)) return;
+    if (!open_dir(d, dir)) return false;
     unsigned long sweep = 0;
     for (int i = 0; i < count; ++i) {
         const unsigned long one =
@@ -298,16 +300,27 @@ void look_up(const char* dir, const struct stat& st, const DirKey& key, Query* q
         q.known = true;
     }
     close_dir(d);
+    return true;
+}
+
+// What a component's lookup found: the entry, no entry, or a directory
+// that exists but could not be searched or read (or is no directory), so
+// that it cannot be told.
+enum class Entry { FOUND, MISSING, UNREADABLE };
+
+Entry failed_lookup() {
+    return errno == ENOENT ? Entry::MISSING : Entry::UNREADABLE;
 }
 
 // The entry of directory `dir` that DOS finds for a component: the
 // case-blind match of the component as given (the host may hold long
 // names), else, for a component longer than 8.3, of its 8.3 cut.  What the
 // run already looked up there is not looked up again.
-bool find_entry(const char* dir, const char* name, size_t count, char* found) {
+Entry find_entry(const char* dir, const char* name, size_t count, char* found) {
     const char* host_dir = dir[0] == '\0' ? "." : dir;
     struct stat st;
-    if (stat(host_dir, &st) != 0 || !S_ISDIR(st.st_mode)) return false;
+    if (stat(host_dir, &st) != 0) return failed_lookup();
+    if (!S_ISDIR(st.st_mode)) return Entry::UNREADABLE;
     const DirKey key{st.st_dev, st.st_ino};
     Query queries[2];
     int n = 0;
@@ -322,7 +335,7 @@ bool find_entry(const char* dir, const char* name, size_t count, char* found) {
     if (settled(queries, n) == OPEN) {
         bool asked[2] = {false, false};
         for (int i = 0; i < n; ++i) asked[i] = !queries[i].known;
-        look_up(host_dir, st, key, queries, n);
+        if (!look_up(host_dir, st, key, queries, n)) return failed_lookup();
         if (remembering) {
             for (int i = 0; i < n; ++i) {
                 if (asked[i] && queries[i].known) remember(key, queries[i]);
@@ -330,14 +343,15 @@ bool find_entry(const char* dir, const char* name, size_t count, char* found) {
         }
     }
     const int answer = settled(queries, n);
-    if (answer < 0) return false;
+    if (answer < 0) return Entry::MISSING;
     strcpy(found, queries[answer].found);
-    return true;
+    return Entry::FOUND;
 }
 
 }  // namespace
 
 bool resolve(const char* path, size_t count, Resolve mode, Resolved& out) {
+    out.unreadable = false;
     HostPath given;
     if (!textual_form(path, count, given)) return false;
     if (stat(given.text, &out.status) == 0) {
@@ -369,13 +383,15 @@ bool resolve(const char* path, size_t count, Resolve mode, Resolved& out) {
         if (dot || fstatat(AT_FDCWD, host.text, &exact, AT_SYMLINK_NOFOLLOW) == 0) continue;
         host.text[before] = '\0';
         char found[NAME_MAX + 1];
-        if (find_entry(host.text, c, n, found)) {
+        const Entry entry = find_entry(host.text, c, n, found);
+        if (entry == Entry::FOUND) {
             used = before;
             if (!append_component(host, used, found, strlen(found))) return false;
         } else if (mode == Resolve::CREATE && last) {
             used = before;
             if (!append_component(host, used, c, n)) return false;
         } else {
+            out.unreadable = entry == Entry::UNREADABLE;
             return false;
         }
     }

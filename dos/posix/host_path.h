@@ -25,10 +25,15 @@ struct HostPath {
 };
 
 // What a resolution found: the host path and, when `examined` is set, the
-// entry's status (links followed) in `status`.
+// entry's status (links followed) in `status`.  When the resolution fails,
+// `unreadable` tells that it stopped at a directory on the way that exists
+// but could not be searched or read (access denied, a read error, a file
+// where a directory should be), so that whether the rest exists is not
+// known; it is false when a component is missing or the path is malformed.
 struct Resolved {
     HostPath path;
     bool examined;
+    bool unreadable;
     struct stat status;
 };
 

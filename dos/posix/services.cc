@@ -214,7 +214,12 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     const char* host_dir = ".";
     Resolved r;
     if (dir_count != 0 && !(dir_count == 2 && spec[1] == ':')) {
-        if (!resolve(spec, dir_count, Resolve::EXISTING, r)) return false;
+        if (!resolve(spec, dir_count, Resolve::EXISTING, r)) {
+            // A directory on the way that cannot be searched or read is
+            // told as the spec's own directory would be.
+            record->unreadable = r.unreadable;
+            return false;
+        }
         host_dir = r.path.text;
     }
     if (!open_dir(record->directory, host_dir)) {

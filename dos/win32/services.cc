@@ -73,6 +73,21 @@ struct CreatedFile {
 CreatedFile created;
 int created_handle = -1;  // the response file's handle while it is open
 
+// The guard of an incomplete response file: from its creation until it is
+// complete, a console event (Ctrl-C, Ctrl-Break, the console closed, a
+// logoff or shutdown) removes it and then ends the program.  The events
+// come on a thread of their own, so the lock orders them with the steps
+// of the main thread: an event during the creation waits for its end.
+struct Guard {
+    SRWLOCK lock;
+    bool installed;  // on_console_event is in the process's handler list
+    bool armed;
+    HANDLE file;     // the file while it is open; nullptr once closed
+    bool deletable;  // the handle may mark the file for deletion
+    char path[MAX_PATH];
+};
+Guard guard = {SRWLOCK_INIT, false, false, nullptr, false, {}};
+
 bool same_time(const FILETIME& a, const FILETIME& b) {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
 }
@@ -82,6 +97,52 @@ bool same_file(const BY_HANDLE_FILE_INFORMATION& a, const CreatedFile& b) {
            a.nFileIndexHigh == b.info.nFileIndexHigh && a.nFileIndexLow == b.info.nFileIndexLow &&
            a.nFileSizeHigh == b.info.nFileSizeHigh && a.nFileSizeLow == b.info.nFileSizeLow &&
            same_time(a.ftCreationTime, b.info.ftCreationTime);
+}
+
+// Marks the file of the handle for deletion, which takes place when its
+// last handle is closed (at the latest when the process ends).
+bool mark_for_deletion(HANDLE h) {
+    FILE_DISPOSITION_INFO dispose{};
+    dispose.DeleteFile = TRUE;
+    return SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose) != 0;
+}
+
+// Deletes what holds the name when it is still the file this run wrote:
+// the entry itself is opened (a link is not followed) and compared.
+void delete_if_created(const char* path) {
+    const HANDLE h = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
+                                 nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
+    if (h == INVALID_HANDLE_VALUE) return;
+    BY_HANDLE_FILE_INFORMATION info;
+    if (GetFileInformationByHandle(h, &info) != 0 && same_file(info, created)) (void)mark_for_deletion(h);
+    (void)CloseHandle(h);
+}
+
+// A console event while the response file is incomplete: the file is
+// removed and the program ends as the system's default handler ends a
+// console process on every such event (ExitProcess with CONTROL_C_EXIT),
+// here rather than through that handler, so that the main thread cannot
+// go on in between.  Once the file is complete the event passes on.
+BOOL WINAPI on_console_event(DWORD /*event*/) {
+    AcquireSRWLockExclusive(&guard.lock);
+    if (!guard.armed) {
+        ReleaseSRWLockExclusive(&guard.lock);
+        return FALSE;
+    }
+    if (guard.file != nullptr) {
+        if (guard.deletable) (void)mark_for_deletion(guard.file);
+    } else {
+        delete_if_created(guard.path);
+    }
+    ExitProcess(static_cast<UINT>(CONTROL_C_EXIT));
+}
+
+// Ends the guard (called with its lock held).
+void disarm() {
+    guard.armed = false;
+    guard.file = nullptr;
+    if (guard.installed) (void)SetConsoleCtrlHandler(on_console_event, FALSE);
+    guard.installed = false;
 }
 
 // Hexadecimal digits of a value, appended.
@@ -210,12 +271,18 @@ int completion_status(DWORD code) {
     return code <= 0x7FFFFFFFUL ? static_cast<int>(code) : -static_cast<int>(~code) - 1;
 }
 
-// Ctrl-C and Ctrl-Break are taken (and ignored) while the librarian runs;
-// the librarian, in the same console, gets them as usual.  A handler
-// routine, unlike the console's ignore flag, is not inherited.
+// Ctrl-C and Ctrl-Break are taken (and ignored) from the librarian's start
+// until the program ends; the librarian, in the same console, gets them as
+// usual.  A handler routine, unlike the console's ignore flag, is not
+// inherited.  It stays after the wait, so that the program's own copy of
+// an event that ended the librarian, which comes on a thread of its own
+// and may come late, cannot end the program before it has reported.
 BOOL WINAPI ignore_break(DWORD event) {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
 }
+
+// The librarian's exit code, for the pass-on of a Ctrl-C end.
+DWORD librarian_code;
 
 }  // namespace
 
@@ -265,40 +332,85 @@ int open_read(const char* path) {
     return remember(h);
 }
 
+namespace {
+
+// The response file is opened with the right to delete it, so that the
+// guard can remove it through the handle; where that right is refused,
+// without it (the guard then cannot remove it).
+HANDLE open_response(const char* path, DWORD disposition, bool* deletable) {
+    constexpr DWORD FLAGS = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
+    HANDLE h =
+        CreateFileA(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, disposition, FLAGS, nullptr);
+    *deletable = h != INVALID_HANDLE_VALUE;
+    if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
+        h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FLAGS, nullptr);
+    return h;
+}
+
 // The response file.  What holds the name is opened itself, never what a
 // link there points to, and examined: a read-only file or a directory is
 // refused, as DOS refuses it; a link (a reparse point) or a file that has
 // other names (hard links) is removed and the file created afresh, so that
 // the name is replaced and never the file it leads to.  Only then is the
 // file emptied.
-int create_file(const char* path, FileIdentity* /*identity*/) {
-    if (is_device(path)) return -1;
-    constexpr DWORD FLAGS = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, OPEN_ALWAYS, FLAGS, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return -1;
+HANDLE create_response(const char* path, bool* deletable) {
+    if (is_device(path)) return INVALID_HANDLE_VALUE;
+    HANDLE h = open_response(path, OPEN_ALWAYS, deletable);
+    if (h == INVALID_HANDLE_VALUE) return h;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || GetFileInformationByHandle(h, &info) == 0 ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         (void)CloseHandle(h);
-        return -1;
+        return INVALID_HANDLE_VALUE;
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1) {
         (void)CloseHandle(h);
-        if (DeleteFileA(path) == 0) return -1;
-        h = CreateFileA(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, CREATE_NEW, FLAGS, nullptr);
-        if (h == INVALID_HANDLE_VALUE) return -1;
-    } else if (SetEndOfFile(h) == 0) {  // the open leaves the position at 0
-        (void)CloseHandle(h);
-        return -1;
+        if (DeleteFileA(path) == 0) return INVALID_HANDLE_VALUE;
+        return open_response(path, CREATE_NEW, deletable);
     }
-    created.known = false;
-    created_handle = remember(h);
-    return created_handle;
+    if (SetEndOfFile(h) == 0) {  // the open leaves the position at 0
+        (void)CloseHandle(h);
+        return INVALID_HANDLE_VALUE;
+    }
+    return h;
 }
 
-// An interrupt while the file is written ends the program as before; the
-// incomplete file is not yet removed on Windows.
-void complete_file(int /*handle*/) {}
+}  // namespace
+
+// The guard is set before the file is made and armed with its handle
+// under the guard's lock, so that an event at any point of the creation
+// finds either no file of this run or the file and its handle.
+int create_file(const char* path, FileIdentity* /*identity*/) {
+    const text::Size n = text::length(path);
+    if (n >= sizeof guard.path) return -1;
+    AcquireSRWLockExclusive(&guard.lock);
+    guard.installed = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
+    bool deletable = false;
+    const HANDLE h = guard.installed ? create_response(path, &deletable) : INVALID_HANDLE_VALUE;
+    int handle = -1;
+    if (h != INVALID_HANDLE_VALUE) {
+        created.known = false;
+        handle = remember(h);
+    }
+    if (handle >= 0) {
+        text::copy(guard.path, path, n + 1);
+        guard.file = h;
+        guard.deletable = deletable;
+        guard.armed = true;
+    } else {
+        disarm();
+    }
+    created_handle = handle;
+    ReleaseSRWLockExclusive(&guard.lock);
+    return handle;
+}
+
+// From now on a console event leaves the file in place.
+void complete_file(int /*handle*/) {
+    AcquireSRWLockExclusive(&guard.lock);
+    disarm();
+    ReleaseSRWLockExclusive(&guard.lock);
+}
 
 bool write_file(int handle, const char* bytes, text::Size count) {
     const HANDLE h = system_handle(handle);
@@ -308,29 +420,29 @@ bool write_file(int handle, const char* bytes, text::Size count) {
 bool close_file(int handle) {
     const HANDLE h = system_handle(handle);
     if (h == nullptr) return false;
-    open_files[handle - FIRST_HANDLE] = nullptr;
-    if (handle == created_handle) {
-        created.known = GetFileInformationByHandle(h, &created.info) != 0;
-        created_handle = -1;
+    if (handle != created_handle) {
+        open_files[handle - FIRST_HANDLE] = nullptr;
+        return CloseHandle(h) != 0;
     }
-    return CloseHandle(h) != 0;
+    // The response file: an event from now on finds it by its name.
+    AcquireSRWLockExclusive(&guard.lock);
+    open_files[handle - FIRST_HANDLE] = nullptr;
+    created.known = GetFileInformationByHandle(h, &created.info) != 0;
+    created_handle = -1;
+    guard.file = nullptr;
+    const bool closed = CloseHandle(h) != 0;
+    ReleaseSRWLockExclusive(&guard.lock);
+    return closed;
 }
 
 // The response file is deleted only while its name still holds the file
 // this run created: what holds the name is opened itself (a link is not
 // followed), compared, and marked for deletion through that handle.
 void delete_created_file(const char* path, const FileIdentity& /*identity*/) {
-    if (is_device(path)) return;
-    const HANDLE h = CreateFileA(path, DELETE, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE,
-                                 nullptr, OPEN_EXISTING, FILE_FLAG_OPEN_REPARSE_POINT, nullptr);
-    if (h == INVALID_HANDLE_VALUE) return;
-    BY_HANDLE_FILE_INFORMATION info;
-    if (GetFileInformationByHandle(h, &info) != 0 && same_file(info, created)) {
-        FILE_DISPOSITION_INFO dispose{};
-        dispose.DeleteFile = TRUE;
-        (void)SetFileInformationByHandle(h, FileDispositionInfo, &dispose, sizeof dispose);
-    }
-    (void)CloseHandle(h);
+    AcquireSRWLockExclusive(&guard.lock);
+    if (!is_device(path)) delete_if_created(path);
+    disarm();
+    ReleaseSRWLockExclusive(&guard.lock);
 }
 
 // Runs in one directory take turns: the lock is a mutex named after the
@@ -458,16 +570,24 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
             GetExitCodeProcess(process.hProcess, &code) == 0) {
             result = StartResult::REFUSED;
         } else {
+            librarian_code = code;
             *status = completion_status(code);
         }
         (void)CloseHandle(process.hThread);
         (void)CloseHandle(process.hProcess);
     }
-    (void)SetConsoleCtrlHandler(ignore_break, FALSE);
+    if (started == 0) (void)SetConsoleCtrlHandler(ignore_break, FALSE);
     return result;
 }
 
-// A librarian ended by Ctrl-C is reported with 251, as before.
-void pass_on_interrupt(int /*status*/) {}
+// A librarian ended by Ctrl-C or Ctrl-Break (the exit code CONTROL_C_EXIT,
+// status 256; an exit code of 256 also gives status 256 and is not passed
+// on): after the report the program ends with that same code, as the
+// event would have ended it, so that a calling make or script sees an
+// interrupted child.
+void pass_on_interrupt(int status) {
+    if (status == CONTROL_C_STATUS && librarian_code == static_cast<DWORD>(CONTROL_C_EXIT))
+        ExitProcess(static_cast<UINT>(CONTROL_C_EXIT));
+}
 
 }  // namespace dos

@@ -603,8 +603,48 @@ TEST(UnreadableDirectories, AreReportedAndTheRunGoesOn) {
          0,
          TXT_WARN_UNREADABLE "a.obj\\\n",
          "+A.OBJ &\n"},
-        // A missing directory is no match, as on DOS.
+        // A directory on the way that cannot be searched or read: the
+        // warning names the spec's directory part, as for its last one.
+        {"a directory on the way that cannot be searched",
+         {"sub\\deep\\*.obj", "*.OBJ"},
+         "SUB",
+         0000,
+         TXT_WARN_UNREADABLE "sub\\deep\\\n",
+         "+A.OBJ &\n"},
+        {"a directory on the way that can be read but not searched",
+         {"*.OBJ", "sub\\deep\\*.obj"},
+         "SUB",
+         0400,
+         TXT_WARN_UNREADABLE "sub\\deep\\\n",
+         "+A.OBJ &\n"},
+        // Searched but not read: a name is found in its exact spelling
+        // only; of another one the program cannot tell whether it is there.
+        {"a directory on the way that can be searched but not read",
+         {"SUB\\DEEP\\*.OBJ", "SUB\\deep\\*.obj", "*.OBJ"},
+         "SUB",
+         0100,
+         TXT_WARN_UNREADABLE "SUB\\deep\\\n",
+         "+D.OBJ &\n+A.OBJ &\n"},
+        {"a file on the way",
+         {"a.obj\\deep\\*.obj", "*.OBJ"},
+         nullptr,
+         0,
+         TXT_WARN_UNREADABLE "a.obj\\deep\\\n",
+         "+A.OBJ &\n"},
+        // A missing directory is no match, as on DOS, also on the way.
         {"a missing directory", {"nosuch\\*.obj", "*.OBJ"}, nullptr, 0, "", "+A.OBJ &\n"},
+        {"a missing directory on the way",
+         {"nosuch\\deep\\*.obj", "sub\\nosuch\\*.obj", "*.OBJ"},
+         "SUB",
+         0755,
+         "",
+         "+A.OBJ &\n"},
+        {"a missing directory in one that can be read but not searched",
+         {"sub\\nosuch\\*.obj", "*.OBJ"},
+         "SUB",
+         0400,
+         "",
+         "+A.OBJ &\n"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -613,10 +653,15 @@ TEST(UnreadableDirectories, AreReportedAndTheRunGoesOn) {
         if (c.directory != nullptr && std::string(c.directory) != ".") {
             ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
             write_file(dir + "/C.OBJ", "");
+            ASSERT_EQ(mkdir((dir + "/DEEP").c_str(), 0755), 0);
+            write_file(dir + "/DEEP/D.OBJ", "");
         }
         // Root reads every directory: the run is then the scratch user's.
         const RunAs as = prepare_user(scene, c.directory != nullptr);
         if (as.user >= 0 && c.directory != nullptr) owned_by(dir, as.user);
+        if (as.user >= 0 && c.directory != nullptr && std::string(c.directory) != ".") {
+            owned_by(dir + "/DEEP", as.user);
+        }
         const Snapshot before = snapshot(scene.root());
         if (c.directory != nullptr) {
             ASSERT_EQ(chmod(dir.c_str(), c.mode), 0);

@@ -18,7 +18,7 @@ unset TMUX
 cat >"$scratch/run.sh" <<SCRIPT
 export LANG=C.UTF-8
 unset LC_ALL LC_CTYPE
-"$oblist" ?
+"$oblist" '?'
 echo "status \$?"
 "$oblist" qvm >/dev/null
 echo "END"

@@ -15,6 +15,14 @@
 //   SPAWN <results>      starts the case and goes on at once
 //   SLEEP <ms>           waits that long
 //   WAIT                 waits for every case started by SPAWN
+//   CONSOLE              the runner takes a console of its own, which the
+//                        cases started from then on share, and takes its
+//                        console events itself without ending
+//   CTRLC <results> <bytes> <path>
+//                        waits (at most 60 s) until the file at <path>
+//                        holds at least <bytes> bytes, then sends Ctrl-C to
+//                        every process of the console; <results>.SEEN
+//                        gets the size seen and "sent", or why not
 // and "END" after the last case; the runner then writes DONE.TXT beside
 // the plan.
 #include <windows.h>
@@ -106,6 +114,39 @@ bool start_case(const std::string& program, const std::string& dir, const std::v
     return true;
 }
 
+// The runner's own console events: taken, and the runner goes on.
+BOOL WINAPI keep_running(DWORD /*event*/) {
+    return TRUE;
+}
+
+// A console of the runner's own (Wine starts it without one that can take
+// console events); the handler list starts afresh with it.
+bool take_console() {
+    (void)FreeConsole();
+    return AllocConsole() != 0 && SetConsoleCtrlHandler(keep_running, TRUE) != 0;
+}
+
+long long file_size(const std::string& path) {
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    if (GetFileAttributesExA(path.c_str(), GetFileExInfoStandard, &data) == 0) return -1;
+    return static_cast<long long>(data.nFileSizeHigh) << 32 | data.nFileSizeLow;
+}
+
+// Ctrl-C to the console once the file has grown to `bytes`.
+void ctrl_c_when(const std::string& results, long long bytes, const std::string& path) {
+    const ULONGLONG deadline = GetTickCount64() + 60000;
+    long long size = file_size(path);
+    while (size < bytes && GetTickCount64() < deadline) {
+        Sleep(1);
+        size = file_size(path);
+    }
+    std::string seen = std::to_string(size);
+    if (size < bytes) seen += " never grown";
+    else if (GenerateConsoleCtrlEvent(CTRL_C_EVENT, 0) != 0) seen += " sent";
+    else seen += " refused " + std::to_string(GetLastError());
+    write_text(results + ".SEEN", seen + "\n");
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -141,6 +182,13 @@ int main(int argc, char** argv) {
             else running.push_back(started);
         } else if (word == "SLEEP") {
             Sleep(static_cast<DWORD>(std::stoul(rest)));
+        } else if (word == "CONSOLE") {
+            if (!take_console()) return 3;
+        } else if (word == "CTRLC") {
+            const std::string::size_type a = rest.find(' ');
+            const std::string::size_type b = rest.find(' ', a + 1);
+            if (a == std::string::npos || b == std::string::npos) return 2;
+            ctrl_c_when(rest.substr(0, a), std::stoll(rest.substr(a + 1, b - a - 1)), rest.substr(b + 1));
         } else if (word == "WAIT") {
             for (const Started& started : running) finish(started);
             running.clear();

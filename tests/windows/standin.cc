@@ -11,6 +11,10 @@
 // the response file's place, holding "REPLACED", then exit with the
 // number) or "sleep" (sleep the number of seconds, then exit 0).
 //
+// A Ctrl-C or Ctrl-Break ends it with the exit code CONTROL_C_EXIT, as the
+// system's default handler ends a console program on Windows (Wine 8's
+// default handler ends it with 0).
+//
 // Records, in the current directory:
 //   LIBRARIAN.LOG  argument 0, then the other arguments joined by blanks
 //   LIBRARIAN.RSP  a copy of the file named by argument 2, when it exists
@@ -52,9 +56,15 @@ void copy_file(const char* from, const char* to) {
     std::fclose(in);
 }
 
+BOOL WINAPI end_as_windows_does(DWORD event) {
+    if (event != CTRL_C_EVENT && event != CTRL_BREAK_EVENT) return FALSE;
+    ExitProcess(static_cast<UINT>(CONTROL_C_EXIT));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
+    (void)SetConsoleCtrlHandler(end_as_windows_does, TRUE);
     char trailer[64];
     read_trailer(trailer, sizeof trailer);
     char action[16] = "exit";

@@ -19,7 +19,14 @@ struct WindowsCase {
     // A file of the fixture made a hard link to a file outside the case's
     // folder, which the run must leave as it was; nullptr: none.
     const char* hard_link = nullptr;
+    // The program's exit code where the run does not end with a status (it
+    // ends as a Ctrl-C ends a program), as the runner writes it; nullptr:
+    // the case's status.
+    const char* exit_code = nullptr;
 };
+
+// The exit code of an end by Ctrl-C (CONTROL_C_EXIT, 0xC000013A).
+#define TXT_CTRL_C_EXIT "3221225786"
 
 #define TXT_RSP_Q_A "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"
 
@@ -56,7 +63,8 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .args = {"nul", "zt", "c", "n", "aux", "con.obj", "*.obj", "lpt1.*"},
            .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
            .rsp_name = "$_ZT_$.RSP", .rsp = "NUL.LIB/B/C\n+A.OBJ &\n\nNUL.LST;\n"}},
-    // 32-bit exit codes: above 255 the low byte alone could be 0.
+    // 32-bit exit codes: above 255 the low byte alone could be 0.  An exit
+    // code of 256 is status 256 as a Ctrl-C end is, but no interrupt.
     {.c = {.name = "EXIT256", .files = "A.OBJ ZLIB.EXE=256", .args = {"q", "zt", "c", "y"},
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
                TXT_ERROR "ZLIB.EXE returned an error code of 256\n",
@@ -65,11 +73,13 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
                TXT_ERROR "ZLIB.EXE returned an error code of 300\n",
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A, .tail = "@ $_ZT_$.RSP"}},
-    // Ended by Ctrl-C (STATUS_CONTROL_C_EXIT): 256, as DOS reports it.
+    // Ended by Ctrl-C (STATUS_CONTROL_C_EXIT): 256, as DOS reports it; the
+    // file stays, and the program then ends with that same code.
     {.c = {.name = "CTRLC", .files = "A.OBJ ZLIB.EXE=3221225786", .args = {"q", "zt", "c", "y"},
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
                TXT_ERROR "ZLIB.EXE returned an error code of 256\n",
-           .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A, .tail = "@ $_ZT_$.RSP"}},
+           .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A, .tail = "@ $_ZT_$.RSP"},
+     .exit_code = TXT_CTRL_C_EXIT},
     // An access violation (0xC0000005), shown as ERRORLEVEL shows it.
     {.c = {.name = "CRASH", .files = "A.OBJ ZLIB.EXE=3221225477", .args = {"q", "zt", "c", "y"},
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")

@@ -148,6 +148,47 @@ std::string run_wine(const std::string& wine, const std::string& scratch) {
     return "";
 }
 
+// The runs that a Ctrl-C interrupts, last, in a console of the runner's
+// own.  INTWRITE: a Ctrl-C while the response file is being written (one
+// big directory searched by many specs, so that the writing lasts seconds;
+// the Ctrl-C goes as soon as the file has grown); INTWAIT: a Ctrl-C while
+// the librarian runs (as soon as it has started).
+constexpr int INTWRITE_FILES = 5000;
+constexpr int INTWRITE_SPECS = 100;
+
+// What the folder of INTWRITE holds: the object files and the librarian.
+std::vector<std::string> intwrite_listing() {
+    std::vector<std::string> names;
+    for (int i = 0; i < INTWRITE_FILES; ++i) {
+        char name[16];
+        std::snprintf(name, sizeof name, "N%04d.OBJ", i);
+        names.push_back(name);
+    }
+    names.push_back("ZLIB.EXE");
+    return names;
+}
+
+std::string interrupt_plan(const std::string& t) {
+    std::string plan = "CONSOLE\r\n";
+    const std::string write_dir = t + "/INTWRITE";
+    mkdir(write_dir.c_str(), 0755);
+    support::make_fixture(write_dir, "ZLIB.EXE=0", make_win_librarian);
+    for (const std::string& name : intwrite_listing()) {
+        if (name != "ZLIB.EXE") support::write_file(write_dir + "/" + name, "");
+    }
+    plan += "CASE T:\\INTWRITE\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG n\r\n";
+    for (int i = 0; i < INTWRITE_SPECS; ++i) plan += "ARG *.OBJ\r\n";
+    plan += "SPAWN T:\\R\\INTWRITE\r\nCTRLC T:\\R\\INTWRITE 1 T:\\INTWRITE\\$_ZT_$.RSP\r\nWAIT\r\n";
+
+    const std::string wait_dir = t + "/INTWAIT";
+    mkdir(wait_dir.c_str(), 0755);
+    support::make_fixture(wait_dir, "A.OBJ ZLIB.EXE=sleep20", make_win_librarian);
+    plan += "CASE T:\\INTWAIT\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
+    plan += std::string("SPAWN T:\\R\\INTWAIT\r\nCTRLC T:\\R\\INTWAIT 1 T:\\INTWAIT\\") +
+            support::HOST_LOG_RECORD + "\r\nWAIT\r\n";
+    return plan;
+}
+
 // Lays out every case under one scratch folder and runs them under Wine.
 WineRun prepare_and_run() {
     WineRun run;
@@ -197,6 +238,7 @@ WineRun prepare_and_run() {
     support::make_fixture(lock_dir, "A.OBJ ZLIB.EXE=sleep3", make_win_librarian);
     plan += "CASE T:\\LOCKRUN\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
     plan += "SPAWN T:\\R\\LOCK1\r\nSLEEP 1500\r\nSPAWN T:\\R\\LOCK2\r\nWAIT\r\n";
+    plan += interrupt_plan(t);
     plan += "END\r\n";
     support::write_file(t + "/PLAN.TXT", plan);
     run.problem = run_wine(wine, run.scratch);
@@ -245,7 +287,15 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
     const std::string results = run.scratch + "/T/R/" + c.name;
     ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
 
-    support::Outcome o{.status = read_exit_code(results + ".RC"),
+    // A run that ends as a Ctrl-C ends a program has an exit code and no
+    // status: the rest of it is judged as the row says.
+    int status = c.status;
+    if (w.exit_code != nullptr) {
+        EXPECT_EQ(std::string(w.exit_code) + "\n", support::read_file(results + ".RC"));
+    } else {
+        status = read_exit_code(results + ".RC");
+    }
+    support::Outcome o{.status = status,
                        .out = support::read_file(results + ".OUT"),
                        .err = support::read_file(results + ".ERR")};
     if (c.rsp_name != nullptr) o.response = support::read_if_present(dir + "/" + c.rsp_name);
@@ -276,7 +326,8 @@ TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
         EXPECT_LE(name.size(), 8u) << name;
         names.push_back(support::upper(name));
     }
-    names.push_back("R");  // the results folder
+    // The results folder and the folders of the runs outside the tables.
+    for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT"}) names.push_back(name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
 }
@@ -300,6 +351,52 @@ TEST(WindowsProgram, RunsInOneDirectoryTakeTurns) {
         << support::read_file(results + "LOCK2.OUT");
     EXPECT_EQ(support::crlf(TXT_RSP_Q_A), support::read_file(run.scratch + "/T/LOCKRUN/LIBRARIAN.RSP"));
     EXPECT_FALSE(support::exists(run.scratch + "/T/LOCKRUN/$_ZT_$.RSP"));
+}
+
+// A Ctrl-C while the response file is being written removes the
+// incomplete file and ends the run as a Ctrl-C ends a program (the exit
+// code CONTROL_C_EXIT); the folder holds what it held before.
+TEST(WindowsProgram, ACtrlCDuringTheWriteRemovesTheFile) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    const std::string results = run.scratch + "/T/R/INTWRITE";
+    const std::string seen = support::read_file(results + ".SEEN");
+    ASSERT_NE(std::string::npos, seen.find(" sent")) << seen;
+    // The Ctrl-C went while the file was being written: it had grown, and
+    // not to its whole size (an entry line per file and spec).
+    const long long size = std::stoll(seen);
+    EXPECT_GT(size, 0);
+    EXPECT_LT(size, 14LL * INTWRITE_FILES * INTWRITE_SPECS);
+    EXPECT_EQ(TXT_CTRL_C_EXIT "\n", support::read_file(results + ".RC"));
+    EXPECT_EQ(support::crlf(TXT_WARN_LIB), support::read_file(results + ".OUT"));
+    EXPECT_EQ(support::expected_banner(), support::read_file(results + ".ERR"));
+    std::vector<std::string> left = support::listing(run.scratch + "/T/INTWRITE");
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ(intwrite_listing(), left);
+}
+
+// A Ctrl-C while the librarian runs ends the librarian (it is not made to
+// ignore it) and not the program, which reports the end as 256, leaves the
+// response file and then ends as the librarian ended.
+TEST(WindowsProgram, ALibrarianEndedByCtrlCIsReportedAndPassedOn) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    const std::string results = run.scratch + "/T/R/INTWAIT";
+    const std::string dir = run.scratch + "/T/INTWAIT";
+    const std::string seen = support::read_file(results + ".SEEN");
+    ASSERT_NE(std::string::npos, seen.find(" sent")) << seen;
+    EXPECT_EQ(TXT_CTRL_C_EXIT "\n", support::read_file(results + ".RC"));
+    EXPECT_TRUE(
+        support::matches_with_figures(support::crlf(TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
+                                                        TXT_ERROR "ZLIB.EXE returned an error code of 256\n"),
+                                      support::read_file(results + ".OUT")))
+        << support::read_file(results + ".OUT");
+    EXPECT_EQ(support::expected_banner(), support::read_file(results + ".ERR"));
+    EXPECT_EQ(support::crlf(TXT_RSP_Q_A), support::read_file(dir + "/$_ZT_$.RSP"));
+    std::vector<std::string> left =
+        support::listing_without(dir, {support::HOST_LOG_RECORD, support::HOST_SEEN_RECORD});
+    std::sort(left.begin(), left.end());
+    EXPECT_EQ((std::vector<std::string>{"$_ZT_$.RSP", "A.OBJ", "ZLIB.EXE"}), left);
 }
 
 // The free-memory figure is a 64-bit count: on a host with more than
