@@ -4,6 +4,8 @@
 #ifndef OBLIST_DOS_WIN32_DOS_PLATFORM_H
 #define OBLIST_DOS_WIN32_DOS_PLATFORM_H
 
+#include "dos/dos_match.h"
+
 namespace dos {
 
 // Characters of a path the ANSI file functions take (MAX_PATH), the
@@ -32,7 +34,7 @@ constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 
 struct FindRecord {
     void* search;         // the system's search handle; nullptr when none is open
-    const char* pattern;  // the last component of the spec
+    NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
     bool unreadable;            // the search ended because the directory could not be read
     char name[WIN32_PATH_MAX];  // the entry's name as stored

@@ -194,7 +194,8 @@ bool admitted(DWORD attributes, unsigned char mask) {
 // the mask admit; its name goes to the record.
 bool take_match(FindRecord* record, WIN32_FIND_DATAA& data) {
     for (;;) {
-        if (admitted(data.dwFileAttributes, record->mask) && name_matches(record->pattern, data.cFileName)) {
+        if (admitted(data.dwFileAttributes, record->mask) &&
+            pattern_matches(record->pattern, data.cFileName)) {
             const text::Size n = text::length(data.cFileName);
             for (text::Size i = 0; i <= n; ++i) record->name[i] = data.cFileName[i];
             return true;
@@ -485,13 +486,14 @@ LockResult lock_current_directory(bool wait) {
 // reads '?' otherwise than DOS.
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->search = nullptr;
-    record->pattern = file_part(spec);
+    const char* const pattern = file_part(spec);
+    record->pattern = prepare_pattern(pattern);
     record->mask = mask;
     record->unreadable = false;
     record->name[0] = '\0';
     char all[MAX_PATH];
     text::Builder b = text::builder(all, sizeof all);
-    text::append(b, spec, static_cast<text::Size>(record->pattern - spec));
+    text::append(b, spec, static_cast<text::Size>(pattern - spec));
     text::append_char(b, '*');
     if (b.overflow) return false;
     WIN32_FIND_DATAA data;
