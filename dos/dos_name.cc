@@ -1,5 +1,7 @@
 #include "dos/dos_name.h"
 
+#include "text/text.h"
+
 namespace dos {
 namespace {
 
@@ -36,6 +38,15 @@ bool is_dos_name(const char* name) {
 
 char shown_char(char c) {
     return printable(static_cast<unsigned char>(c)) ? c : '?';
+}
+
+const char* file_part(const char* spec) {
+    const char* start = spec;
+    if (text::is_letter(spec[0]) && spec[1] == ':') start = spec + 2;
+    for (const char* p = spec; *p != '\0'; ++p) {
+        if (*p == '\\' || *p == '/') start = p + 1;
+    }
+    return start;
 }
 
 }  // namespace dos

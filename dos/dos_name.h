@@ -1,5 +1,6 @@
 // DOS file names in the response file and on the console: which names a
-// DOS directory search can return, and how a console line shows any name.
+// DOS directory search can return, how a console line shows any name, and
+// where a DOS-form spec's file name begins.
 #ifndef OBLIST_DOS_DOS_NAME_H
 #define OBLIST_DOS_DOS_NAME_H
 
@@ -20,6 +21,10 @@ bool is_dos_name(const char* name);
 // and the shown text, as a shell pattern, still matches the name byte for
 // byte.
 char shown_char(char c);
+
+// Where the last component of a DOS-form path or spec begins: after its
+// last '\' or '/', else after a drive ("C:"), else at its start.
+const char* file_part(const char* spec);
 
 }  // namespace dos
 

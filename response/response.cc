@@ -76,11 +76,7 @@ bool library_exists(const char* library_path) {
 // The warning for a spec whose directory cannot be read: its directory
 // part as given, or the current directory.
 void warn_unreadable(const char* spec) {
-    text::Size count = 0;
-    for (text::Size i = 0; spec[i] != '\0'; ++i) {
-        if (spec[i] == '\\' || spec[i] == '/' || (i == 1 && text::is_letter(spec[0]) && spec[1] == ':'))
-            count = i + 1;
-    }
+    const text::Size count = static_cast<text::Size>(dos::file_part(spec) - spec);
     if (count == 0) {
         console::put_warning_line("can't read current directory");
     } else {

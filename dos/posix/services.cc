@@ -17,6 +17,7 @@
 #include "dir_stream.h"
 #include "dos/dos.h"
 #include "dos/dos_match.h"
+#include "dos/dos_name.h"
 #include "host_path.h"
 #include "signals.h"
 #include "text/text.h"
@@ -45,16 +46,6 @@ bool is_root_directory(const DirStream& d) {
 
 bool is_dot_entry(const char* name) {
     return name[0] == '.' && (name[1] == '\0' || (name[1] == '.' && name[2] == '\0'));
-}
-
-// Where the last component of a search spec begins.
-const char* file_part(const char* spec) {
-    const char* start = spec;
-    if (text::is_letter(spec[0]) && spec[1] == ':') start = spec + 2;
-    for (const char* p = spec; *p != '\0'; ++p) {
-        if (*p == '\\' || *p == '/') start = p + 1;
-    }
-    return start;
 }
 
 unsigned long available_memory() {

@@ -8,6 +8,7 @@
 
 #include "dos/dos.h"
 #include "dos/dos_match.h"
+#include "dos/dos_name.h"
 #include "text/text.h"
 #include "win32.h"
 
@@ -170,16 +171,6 @@ bool entry_attributes(const char* path, DWORD* attributes) {
     if (a == INVALID_FILE_ATTRIBUTES) return false;
     *attributes = a;
     return true;
-}
-
-// Where the last component of a search spec begins.
-const char* file_part(const char* spec) {
-    const char* start = spec;
-    if (text::is_letter(spec[0]) && spec[1] == ':') start = spec + 2;
-    for (const char* p = spec; *p != '\0'; ++p) {
-        if (*p == '\\' || *p == '/') start = p + 1;
-    }
-    return start;
 }
 
 // Whether an entry passes the search's attribute mask, as DOS decides:
