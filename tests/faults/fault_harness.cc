@@ -187,4 +187,41 @@ std::vector<std::string> unexpected_changes(const Snapshot& before, const Snapsh
     return out;
 }
 
+std::multiset<std::string> lines_between_warning_and_report(const std::string& out) {
+    if (out.size() < WARNING.size() + WRITTEN.size() || out.compare(0, WARNING.size(), WARNING) != 0 ||
+        out.compare(out.size() - WRITTEN.size(), WRITTEN.size(), WRITTEN) != 0) {
+        throw std::runtime_error("not the library warning ... the written report:\n" + out);
+    }
+    for (const char ch : out) {
+        if (!((ch >= 0x20 && ch < 0x7F) || ch == '\r' || ch == '\n')) {
+            throw std::runtime_error("a byte that is not printable text reached the console:\n" + out);
+        }
+    }
+    std::multiset<std::string> lines;
+    for (size_t at = WARNING.size(); at < out.size() - WRITTEN.size();) {
+        const size_t end = out.find("\r\n", at);
+        lines.insert(out.substr(at, end + 2 - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+std::multiset<std::string> new_qvm_entry_names(const std::string& rsp) {
+    const std::string head = crlf("QVM.LIB/B/C\n");
+    const std::string foot = crlf("\nQVM.LST;\n");
+    if (rsp.size() < head.size() + foot.size() || rsp.compare(0, head.size(), head) != 0 ||
+        rsp.compare(rsp.size() - foot.size(), foot.size(), foot) != 0) {
+        throw std::runtime_error("not a response file for a new QVM.LIB:\n" + rsp);
+    }
+    std::multiset<std::string> names;
+    for (size_t at = head.size(); at < rsp.size() - foot.size();) {
+        const size_t end = rsp.find(" &\r\n", at);
+        if (end == std::string::npos || rsp[at] != '+')
+            throw std::runtime_error("not an entry line at " + std::to_string(at));
+        names.insert(rsp.substr(at + 1, end - at - 1));
+        at = end + 4;
+    }
+    return names;
+}
+
 }  // namespace faults

@@ -92,6 +92,16 @@ const std::string NEW_QVM_RSP = crlf("QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n");
 const std::string WARNING = crlf(TXT_WARN_LIB);
 const std::string WRITTEN = crlf(TXT_WRITTEN_ZT);
 
+// The lines that a run of a staged scene with a new QVM.LIB printed
+// between the library warning and the written report, each with its
+// CR LF.  Throws when the output does not begin and end so, or holds a
+// byte that is neither printable ASCII nor CR or LF.
+std::multiset<std::string> lines_between_warning_and_report(const std::string& out);
+
+// The names of the entry lines ("+" name " &" CR LF) of the response file
+// for a new QVM.LIB.  Throws when the file is not of that form.
+std::multiset<std::string> new_qvm_entry_names(const std::string& rsp);
+
 inline std::string failed_line(const std::string& status) {
     return crlf(TXT_ERROR "ZLIB.EXE returned an error code of " + status + "\n");
 }

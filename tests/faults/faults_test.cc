@@ -589,35 +589,11 @@ TEST(HugeInput, ADirectoryOfAHundredThousandOddNames) {
         EXPECT_EQ(r.status, 2);
         // The library warning, a warning per name left out, the written
         // report: nothing but printable text and CR LF.
-        ASSERT_EQ(r.out.compare(0, WARNING.size(), WARNING), 0);
-        ASSERT_EQ(r.out.compare(r.out.size() - WRITTEN.size(), WRITTEN.size(), WRITTEN), 0);
-        std::multiset<std::string> warnings;
-        for (size_t at = WARNING.size(); at < r.out.size() - WRITTEN.size();) {
-            const size_t end = r.out.find("\r\n", at);
-            ASSERT_NE(end, std::string::npos);
-            warnings.insert(r.out.substr(at, end + 2 - at));
-            at = end + 2;
-        }
+        const std::multiset<std::string> warnings = lines_between_warning_and_report(r.out);
         EXPECT_TRUE(warnings == *c.left_out)
             << warnings.size() << " warnings, expected " << c.left_out->size();
-        EXPECT_EQ(
-            std::count_if(r.out.begin(), r.out.end(),
-                          [](char ch) { return !((ch >= 0x20 && ch < 0x7F) || ch == '\r' || ch == '\n'); }),
-            0);
-        const std::string all = read_file(scene.in_work(RSP));
-        const std::string head = crlf("QVM.LIB/B/C\n");
-        const std::string foot = crlf("\nQVM.LST;\n");
-        ASSERT_EQ(all.compare(0, head.size(), head), 0);
-        ASSERT_EQ(all.compare(all.size() - foot.size(), foot.size(), foot), 0);
         // Entry lines: "+" name " &" CR LF; no name listed holds CR LF.
-        std::multiset<std::string> names;
-        for (size_t at = head.size(); at < all.size() - foot.size();) {
-            const size_t end = all.find(" &\r\n", at);
-            ASSERT_NE(end, std::string::npos);
-            ASSERT_EQ(all[at], '+');
-            names.insert(all.substr(at + 1, end - at - 1));
-            at = end + 4;
-        }
+        const std::multiset<std::string> names = new_qvm_entry_names(read_file(scene.in_work(RSP)));
         EXPECT_EQ(names.size(), c.expected->size());
         EXPECT_TRUE(std::equal(names.begin(), names.end(), c.expected->begin(), c.expected->end()));
     }

@@ -359,30 +359,11 @@ TEST(ObjectNames, OnlyNamesADosSearchCouldReturnAreWritten) {
     const Result r = scene.run({"qvm", "zt", "c", "n", "*.OBJ"});
     EXPECT_EQ(r.status, 2);
     EXPECT_EQ(r.err, banner());
-    // The library warning, the warnings in directory order, the report.
-    ASSERT_EQ(r.out.compare(0, WARNING.size(), WARNING), 0) << r.out;
-    ASSERT_EQ(r.out.compare(r.out.size() - WRITTEN.size(), WRITTEN.size(), WRITTEN), 0) << r.out;
-    std::multiset<std::string> got_warnings;
-    std::istringstream lines(r.out.substr(WARNING.size(), r.out.size() - WARNING.size() - WRITTEN.size()));
-    for (std::string line; std::getline(lines, line);) got_warnings.insert(line + "\n");
-    EXPECT_EQ(got_warnings, warnings);
-    EXPECT_EQ(std::count_if(r.out.begin(), r.out.end(),
-                            [](char ch) { return !((ch >= 0x20 && ch < 0x7F) || ch == '\r' || ch == '\n'); }),
-              0);
+    // The library warning, the warnings in directory order, the report;
+    // nothing but printable text and CR LF.
+    EXPECT_EQ(lines_between_warning_and_report(r.out), warnings);
     // The entry lines hold exactly the names written.
-    const std::string all = read_file(scene.in_work(RSP));
-    const std::string head = crlf("QVM.LIB/B/C\n");
-    const std::string foot = crlf("\nQVM.LST;\n");
-    ASSERT_EQ(all.compare(0, head.size(), head), 0);
-    ASSERT_EQ(all.compare(all.size() - foot.size(), foot.size(), foot), 0);
-    std::multiset<std::string> got_written;
-    for (size_t at = head.size(); at < all.size() - foot.size();) {
-        const size_t end = all.find(" &\r\n", at);
-        ASSERT_NE(end, std::string::npos);
-        ASSERT_EQ(all[at], '+');
-        got_written.insert(all.substr(at + 1, end - at - 1));
-        at = end + 4;
-    }
+    const std::multiset<std::string> got_written = new_qvm_entry_names(read_file(scene.in_work(RSP)));
     EXPECT_EQ(got_written, written);
     EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
               std::vector<std::string>{});
