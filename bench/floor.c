@@ -16,6 +16,8 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include "rsp_out.h"
+
 struct entry {
     uint64_t ino;
     int64_t off;
@@ -25,35 +27,12 @@ struct entry {
 };
 
 static char entries[1 << 20] __attribute__((aligned(8)));
-static char buffer[64 * 1024];
-static size_t used;
-static int out;
-
-static void flush(void) {
-    size_t done = 0;
-    while (done < used) {
-        ssize_t n = write(out, buffer + done, used - done);
-        if (n < 0) _exit(3);
-        done += (size_t)n;
-    }
-    used = 0;
-}
-
-static void put(const char* s, size_t n) {
-    if (used + n > sizeof buffer) flush();
-    memcpy(buffer + used, s, n);
-    used += n;
-}
-
 int main(int argc, char** argv) {
     const char* output = argc > 1 ? argv[1] : "$_ZT_$.RSP";
     const char* name = argc > 2 ? argv[2] : "BENCH";
-    out = open(output, O_WRONLY | O_CREAT | O_TRUNC, 0666);
-    if (out < 0) return 1;
+    if (open_response(output, name) != 0) return 1;
     int dir = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     if (dir < 0) return 2;
-    put(name, strlen(name));
-    put(".LIB/B/C\r\n", 10);
     for (;;) {
         long got = syscall(SYS_getdents64, dir, entries, sizeof entries);
         if (got < 0) return 2;
@@ -65,18 +44,9 @@ int main(int argc, char** argv) {
             if (n < 4) continue;
             const char* x = e->name + n - 4;
             if (x[0] != '.' || (x[1] | 0x20) != 'o' || (x[2] | 0x20) != 'b' || (x[3] | 0x20) != 'j') continue;
-            if (used + n + 5 > sizeof buffer) flush();
-            buffer[used++] = '+';
-            memcpy(buffer + used, e->name, n);
-            used += n;
-            memcpy(buffer + used, " &\r\n", 4);
-            used += 4;
+            put_entry(e->name, n);
         }
     }
     close(dir);
-    put("\r\n", 2);
-    put(name, strlen(name));
-    put(".LST;\r\n", 7);
-    flush();
-    return close(out) == 0 ? 0 : 3;
+    return close_response(name);
 }
