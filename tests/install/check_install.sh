@@ -11,7 +11,9 @@ trap 'rm -rf "$scratch"' EXIT
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 
-in_ci() { [ -n "${CI:-}" ] && [ "${CI:-}" != false ] && [ "${CI:-}" != 0 ]; }
+# Under CI (the one answer of tests/CMakeLists.txt, handed over by ctest)
+# a check that cannot run fails.
+in_ci() { [ "${OBLIST_UNDER_CI:-0}" = 1 ]; }
 
 # A file compressed as Debian wants it, gzip -9n: no name, no time stamp,
 # the slowest (best) compression.
