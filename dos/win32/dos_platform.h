@@ -1,6 +1,7 @@
 // Capacities and the search record of the Win32 backend.  This header is
 // seen by the whole program, so it names no Windows header: the backend
-// checks its figures against the system's own (services.cc).
+// checks its figures against the system's own (search.cc).  The program's
+// bytes on Windows are UTF-8 (dos/win32/win32.h).
 #ifndef OBLIST_DOS_WIN32_DOS_PLATFORM_H
 #define OBLIST_DOS_WIN32_DOS_PLATFORM_H
 
@@ -8,12 +9,14 @@
 
 namespace dos {
 
-// Characters of a path the ANSI file functions take (MAX_PATH), the
-// terminator included.
+// Characters (UTF-16 units) of a path the file functions take (MAX_PATH),
+// the terminator included.
 constexpr unsigned long WIN32_PATH_MAX = 260;
 
-// Longest path text the program builds: MAX_PATH less the terminator.
-constexpr unsigned long PATH_CAPACITY = WIN32_PATH_MAX - 1;
+// Longest path text the program builds: MAX_PATH less the terminator, in
+// UTF-8 bytes (at most three a unit); the backend refuses a path of more
+// units.
+constexpr unsigned long PATH_CAPACITY = 3 * (WIN32_PATH_MAX - 1);
 
 // Characters of a PATH element that the librarian search uses: the whole
 // element (a path that does not then fit is skipped).
@@ -32,12 +35,15 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // response writer leaves them out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 
+// The matches of a spec are gathered when the search starts and handed
+// out in order; the name is the search's own copy, valid until it ends.
 struct FindRecord {
-    void* search;         // the system's search handle; nullptr when none is open
-    NamePattern pattern;  // the last component of the spec, prepared
-    unsigned char mask;
-    bool unreadable;            // the search ended because the directory could not be read
-    char name[WIN32_PATH_MAX];  // the entry's name as stored
+    void* matches;  // the ordered matches; nullptr when none
+    void* names;    // their names
+    text::Size count;
+    text::Size next;
+    bool unreadable;  // the search ended because the directory could not be read
+    const char* name;
 };
 
 // The backend keeps what tells the response file from any other itself
