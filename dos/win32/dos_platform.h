@@ -25,6 +25,11 @@ constexpr unsigned long RUN_ELEMENT_CUT = PATH_CAPACITY;
 // In PATH and LIB only ';' ends an element: a colon belongs to a drive.
 constexpr bool COLON_ENDS_LIST_ELEMENT = false;
 
+// An element of PATH or LIB enclosed in double quotes is the path inside
+// them, and a ';' inside the quotes does not end it, as the command
+// interpreter reads such a list.
+constexpr bool QUOTED_LIST_ELEMENTS = true;
+
 // Room for the text of the free-memory figure: any 64-bit count.
 constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 
@@ -34,6 +39,10 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // The host's directories may hold names that no DOS search returns: the
 // response writer leaves them out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
+
+// The console shows the bytes of a name beyond ASCII as the characters
+// they spell (the backend's console writes UTF-8 as its characters).
+constexpr bool CONSOLE_SHOWS_NAMES = true;
 
 // The matches of a spec are gathered when the search starts and handed
 // out in order; the name is the search's own copy, valid until it ends.

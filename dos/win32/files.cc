@@ -89,6 +89,31 @@ bool program_present(const char* path) {
            (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
 }
 
+bool response_can_hold(const char* name) {
+    win32::WidePath wide;
+    if (!win32::to_wide_path(name, wide)) return false;
+    text::Size units = 0;
+    while (wide.text[units] != L'\0') ++units;
+    char ansi[MAX_PATH * 2];
+    text::Size n = 0;
+    return win32::to_ansi(wide.text, units, ansi, sizeof ansi, &n);
+}
+
+// The volume's 8.3 form of the path, where it keeps one.
+bool short_path(const char* path, char* out, text::Size capacity) {
+    win32::WidePath wide;
+    wchar_t short_form[MAX_PATH];
+    if (!win32::to_wide_path(path, wide)) return false;
+    const DWORD n = GetShortPathNameW(wide.text, short_form, MAX_PATH);
+    if (n == 0 || n >= MAX_PATH) {
+        const DWORD error = GetLastError();
+        if (n == 0 && win32::out_of_resources(error)) win32::resource_failure("can't look up ", path, error);
+        return false;
+    }
+    text::Size written = 0;
+    return win32::to_utf8(short_form, n, out, capacity, &written) && !text::equal(out, path);
+}
+
 int open_read(const char* path) {
     win32::WidePath wide;
     if (!win32::to_wide_path(path, wide) || win32::is_device(wide.text)) return -1;

@@ -72,34 +72,43 @@ void consider(Gathered& g, const WIN32_FIND_DATAW& data, const NamePattern& patt
     ++g.count;
 }
 
-// The directory part of a spec, as the system takes it for its
-// attributes: without a separator at its end, except that of a root.
-bool directory_part(const char* spec, const char* pattern, win32::WidePath& out) {
-    text::Size n = static_cast<text::Size>(pattern - spec);
-    const bool root = n == 1 || (n == 3 && spec[1] == ':');
-    if (n > 1 && !root && (spec[n - 1] == '\\' || spec[n - 1] == '/')) --n;
-    return win32::to_wide(spec, n, out.text, MAX_PATH);
+// The length of the directory part of `path` (`n` bytes) as the system
+// takes it for its attributes: without a separator at its end, except
+// that of a root.
+text::Size directory_length(const char* path, text::Size n) {
+    const bool root = n == 1 || (n == 3 && path[1] == ':');
+    if (n > 1 && !root && (path[n - 1] == '\\' || path[n - 1] == '/')) --n;
+    return n;
 }
 
 // After the system refused to list the spec's directory: whether that is
 // a directory that cannot be read (access denied, or the directory part
-// names a file), which the program warns about, rather than a missing
-// one.  The error codes differ between systems (Windows gives 267 or 3
-// for a file used as a directory, Wine 123), so the directory part's
-// own attributes decide.
+// or a directory on its way names a file), which the program warns about,
+// rather than a missing one.  The error codes differ between systems
+// (Windows gives 267 or 3 for a file used as a directory, Wine 123, and 3
+// also for a missing directory), so the attributes of the directory part
+// decide: of it or, when it is missing, of the nearest part of its way
+// that is there.
 bool refused_directory(const char* spec, const char* pattern, DWORD error) {
     if (win32::out_of_resources(error)) win32::resource_failure(GATHER_FAILED, spec, error);
     if (error == ERROR_ACCESS_DENIED) return true;
-    if (pattern == spec) return false;
-    win32::WidePath dir;
-    if (!directory_part(spec, pattern, dir)) return false;
-    const DWORD a = GetFileAttributesW(dir.text);
-    if (a == INVALID_FILE_ATTRIBUTES) {
+    text::Size n = static_cast<text::Size>(pattern - spec);
+    while (n > 0) {
+        n = directory_length(spec, n);
+        win32::WidePath dir;
+        if (!win32::to_wide(spec, n, dir.text, MAX_PATH)) return false;
+        const DWORD a = GetFileAttributesW(dir.text);
+        if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
         const DWORD e = GetLastError();
         if (win32::out_of_resources(e)) win32::resource_failure(GATHER_FAILED, spec, e);
-        return false;
+        // The part of the way before this one; none before a root or a
+        // drive.
+        text::Size k = n;
+        while (k > 0 && spec[k - 1] != '\\' && spec[k - 1] != '/' && spec[k - 1] != ':') --k;
+        if (k == n || (k > 0 && spec[k - 1] == ':')) return false;
+        n = k;
     }
-    return (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    return false;
 }
 
 // The ordered list of the matches, each entry naming its key: those with

@@ -113,13 +113,40 @@ std::map<std::string, std::string> wine_environment() {
         if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name.compare(0, 4, "WINE") == 0) continue;
         env.emplace(name, entry.substr(eq + 1));
     }
+    // Wine's code pages follow the host's locale: C.UTF-8 gives the ANSI
+    // code page 1252 and reads the host's UTF-8 names exactly.
+    env["LC_ALL"] = "C.UTF-8";
     env["WINEPREFIX"] = WINE_PREFIX;
     env["WINEDEBUG"] = "-all";
     env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
     return env;
 }
 
-std::string run_wine(const std::string& wine, const std::string& scratch) {
+// The host locale under which Wine's ANSI code page is 932 (Japanese),
+// made in the scratch folder (glibc reads it from LOCPATH), so that the
+// tier needs no locale installed for the whole host.  Empty when it
+// cannot be made, with the reason in `problem`.
+std::string make_japanese_locale(const std::string& scratch, std::string& problem) {
+    const std::string dir = scratch + "/locale";
+    mkdir(dir.c_str(), 0755);
+    const support::Result r =
+        support::run({.program = "/bin/sh",
+                      .args = {"-c", "localedef -i ja_JP -f UTF-8 \"$0\"/ja_JP.UTF-8", dir},
+                      .out = support::Stream::NUL,
+                      .err = support::Stream::NUL,
+                      .timeout_seconds = 120});
+    if (!support::exists(dir + "/ja_JP.UTF-8/LC_CTYPE")) {
+        problem = "localedef could not make ja_JP.UTF-8 (status " + std::to_string(r.status) +
+                  "; the locales package holds its source)";
+        return "";
+    }
+    return dir;
+}
+
+// One Wine start of the runner on the plan at `plan` (a Windows path);
+// `locale`, when not empty, the folder of a Japanese locale to run under.
+std::string run_wine(const std::string& wine, const std::string& scratch, const std::string& plan,
+                     const std::string& done, const std::string& locale) {
     // T: is the scratch folder's T, in the tier's own prefix.
     const std::string drive = std::string(WINE_PREFIX) + "/dosdevices/t:";
     unlink(drive.c_str());
@@ -129,11 +156,15 @@ std::string run_wine(const std::string& wine, const std::string& scratch) {
     // open whatever the first Wine process was given.
     const support::Result r =
         support::run({.program = "/bin/sh",
-                      .args = {"-c", "exec \"$0\" \"$@\" >\"$LOG\" 2>&1", wine, RUNNER_EXE, "T:\\PLAN.TXT"},
+                      .args = {"-c", "exec \"$0\" \"$@\" >>\"$LOG\" 2>&1", wine, RUNNER_EXE, plan},
                       .env =
                           [&] {
                               auto env = wine_environment();
                               env["LOG"] = log;
+                              if (!locale.empty()) {
+                                  env["LOCPATH"] = locale;
+                                  env["LC_ALL"] = "ja_JP.UTF-8";
+                              }
                               return env;
                           }(),
                       .out = support::Stream::NUL,
@@ -142,7 +173,7 @@ std::string run_wine(const std::string& wine, const std::string& scratch) {
     unlink(drive.c_str());
     if (r.timed_out)
         return "Wine did not end within " + std::to_string(WINE_TIMEOUT_SECONDS) + " s; see " + log;
-    if (!support::exists(scratch + "/T/DONE.TXT")) {
+    if (!support::exists(done)) {
         return "the runner ended (status " + std::to_string(r.status) + ") before the plan did; see " + log;
     }
     return "";
@@ -204,8 +235,10 @@ WineRun prepare_and_run() {
     support::write_file(t + "/OBLIST.EXE", support::read_file(OBLIST_EXE));
 
     std::string plan = "PROGRAM T:\\OBLIST.EXE\r\n";
+    std::string plan932 = plan;
     for (const WindowsCase& w : all_cases()) {
         const Case& c = w.c;
+        std::string& into = w.code_page_932 ? plan932 : plan;
         const std::string dir = t + "/" + c.name;
         mkdir(dir.c_str(), 0755);
         support::make_fixture(dir, c.files, make_win_librarian);
@@ -219,17 +252,17 @@ WineRun prepare_and_run() {
             }
         }
         const std::string root = win_root(c);
-        plan += "CASE " + root + "\r\n";
-        plan += "ENV SystemRoot=C:\\windows\r\n";
+        into += "CASE " + root + "\r\n";
+        into += "ENV SystemRoot=C:\\windows\r\n";
         if (c.path != nullptr)
-            plan += std::string("ENV ") + w.path_name + "=" + support::expand_root(c.path, root) + "\r\n";
+            into += std::string("ENV ") + w.path_name + "=" + support::expand_root(c.path, root) + "\r\n";
         if (c.lib != nullptr)
-            plan += std::string("ENV ") + w.lib_name + "=" + support::expand_root(c.lib, root) + "\r\n";
+            into += std::string("ENV ") + w.lib_name + "=" + support::expand_root(c.lib, root) + "\r\n";
         for (const char* a : c.args) {
             if (a == nullptr) break;
-            plan += std::string("ARG ") + a + "\r\n";
+            into += std::string("ARG ") + a + "\r\n";
         }
-        plan += std::string("RUN T:\\R\\") + c.name + "\r\n";
+        into += std::string("RUN T:\\R\\") + c.name + "\r\n";
     }
     // Two runs in one directory, the second started while the first one's
     // librarian runs: the second waits for the first to end.
@@ -241,7 +274,14 @@ WineRun prepare_and_run() {
     plan += interrupt_plan(t);
     plan += "END\r\n";
     support::write_file(t + "/PLAN.TXT", plan);
-    run.problem = run_wine(wine, run.scratch);
+    run.problem = run_wine(wine, run.scratch, "T:\\PLAN.TXT", t + "/DONE.TXT", "");
+    if (!run.problem.empty()) return run;
+    // The cases of code page 932, in a Wine start of their own.
+    const std::string locale = make_japanese_locale(run.scratch, run.problem);
+    if (locale.empty()) return run;
+    mkdir((t + "/P932").c_str(), 0755);
+    support::write_file(t + "/P932/PLAN.TXT", plan932 + "END\r\n");
+    run.problem = run_wine(wine, run.scratch, "T:\\P932\\PLAN.TXT", t + "/P932/DONE.TXT", locale);
     return run;
 }
 
@@ -327,7 +367,7 @@ TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
         names.push_back(support::upper(name));
     }
     // The results folder and the folders of the runs outside the tables.
-    for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT"}) names.push_back(name);
+    for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT", "P932"}) names.push_back(name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
 }
