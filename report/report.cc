@@ -55,15 +55,15 @@ const char* const HELP_TEXT[] = {
 constexpr text::Size BOX_INSIDE = 57;
 
 // Room for one box row: the bars or corners and the terminator.
-using BoxRow = char[BOX_INSIDE + 3];
+constexpr text::Size BOX_ROW = BOX_INSIDE + 3;
 
 void spaces(text::Builder& b, text::Size count) {
     for (text::Size i = 0; i < count; ++i) text::append_char(b, ' ');
 }
 
 // A top or bottom row of the box: a corner, double bars, a corner.
-const char* box_edge(BoxRow& row, char left, char right) {
-    text::Builder b = text::builder(row, sizeof row);
+const char* box_edge(char* row, char left, char right) {
+    text::Builder b = text::builder(row, BOX_ROW);
     text::append_char(b, left);
     for (text::Size i = 0; i < BOX_INSIDE; ++i) text::append_char(b, DOUBLE_BAR);
     text::append_char(b, right);
@@ -71,8 +71,8 @@ const char* box_edge(BoxRow& row, char left, char right) {
 }
 
 // The box row that carries the maker's notice, centred between the bars.
-const char* notice_row(BoxRow& row) {
-    text::Builder b = text::builder(row, sizeof row);
+const char* notice_row(char* row) {
+    text::Builder b = text::builder(row, BOX_ROW);
     text::Size notice = text::length(MAKERS_NOTICE);
     if (notice > BOX_INSIDE) notice = BOX_INSIDE;
     text::Size left = (BOX_INSIDE - notice) / 2;
@@ -111,7 +111,7 @@ void show_help() {
 }
 
 bool each_help_line(bool (*put)(const char* line)) {
-    BoxRow row;
+    char row[BOX_ROW];
     if (!put(box_edge(row, TOP_LEFT, TOP_RIGHT)) || !put(HELP_TITLE_ROW) || !put(notice_row(row)) ||
         !put(box_edge(row, BOTTOM_LEFT, BOTTOM_RIGHT))) {
         return false;
