@@ -32,7 +32,7 @@ void note_failure(const char* what, const char* path, int error) {
     failed = true;
     text::Builder b = text::builder(failure_line, sizeof failure_line);
     text::append(b, what);
-    text::append(b, " ");
+    if (path[0] != '\0') text::append(b, " ");
     // A long path is cut: the reason must fit.
     constexpr text::Size PATH_SHOWN = 300;
     for (text::Size i = 0; path[i] != '\0' && i < PATH_SHOWN; ++i) text::append_char(b, shown_char(path[i]));

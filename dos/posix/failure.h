@@ -15,7 +15,8 @@ namespace dos {
 bool answers(int error);
 
 // Notes the failure, the first of the run only: "<what> <path>: <the
-// system's reason>", the path's bytes as a console line shows them.
+// system's reason>", the path's bytes as a console line shows them (an
+// empty path is left out).
 void note_failure(const char* what, const char* path, int error);
 
 }  // namespace dos

@@ -147,12 +147,22 @@ bool same_blind(const char* a, const char* b) {
     return *a == *b;
 }
 
+namespace {
+
+// "can't read directory SUB: ...", or "can't read current directory: ...".
+void note_unread(const char* dir, int error) {
+    const bool here = dir[0] == '.' && dir[1] == '\0';
+    note_failure(here ? "can't read current directory" : "can't read directory", here ? "" : dir, error);
+}
+
+}  // namespace
+
 ListOutcome list_directory(const char* dir, Listing** listing) {
     struct stat st;
     if (stat(dir, &st) != 0) {
         if (errno == ENOENT) return ListOutcome::MISSING;
         if (answers(errno)) return ListOutcome::UNREADABLE;
-        note_failure("can't examine directory", dir, errno);
+        note_unread(dir, errno);
         return ListOutcome::FAILED;
     }
     if (!S_ISDIR(st.st_mode)) {
@@ -166,7 +176,7 @@ ListOutcome list_directory(const char* dir, Listing** listing) {
         const size_t length = strlen(dir);
         char* path = l == nullptr ? nullptr : static_cast<char*>(malloc(length + 1));
         if (path == nullptr) {
-            note_failure("can't read directory", dir, ENOMEM);
+            note_unread(dir, ENOMEM);
             return ListOutcome::FAILED;
         }
         memcpy(path, dir, length + 1);
@@ -184,7 +194,7 @@ ListOutcome list_directory(const char* dir, Listing** listing) {
                 errno = error;
                 return error == ENOENT ? ListOutcome::MISSING : ListOutcome::UNREADABLE;
             }
-            note_failure("can't read directory", dir, error);
+            note_unread(dir, error);
             return ListOutcome::FAILED;
         }
     }
