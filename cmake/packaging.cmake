@@ -86,6 +86,9 @@ function(oblist_install_rules)
   install(FILES completion/oblist.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME oblist)
   install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian reports of the package on purpose: the help screen's kept
+  # spelling.
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME oblist)
 
   if(NOT OBLIST_GZIP)
     message(FATAL_ERROR "gzip is needed to install the manual page and the changelog")
