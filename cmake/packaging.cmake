@@ -141,11 +141,13 @@ function(oblist_install_rules)
   set(CPACK_STRIP_FILES TRUE)
   # The same package from every packing of one source tree: the date,
   # time zone and locale (cmake/cpack-options.cmake) and the modes
-  # (cmake/cpack-staging.cmake) are set by cpack itself, not left to the
-  # caller; the owners are root's by the generator.
+  # (cmake/cpack-staging.cmake for the files, cmake/cpack-deb.cmake for the
+  # ar members) are set by cpack itself, not left to the caller; the
+  # owners are root's by the generator.
   set(CPACK_OBLIST_SOURCE_DIR ${PROJECT_SOURCE_DIR})
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb.cmake)
   include(CPack)
 endfunction()
 
