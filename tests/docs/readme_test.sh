@@ -235,7 +235,8 @@ done
 # tier, which a sanitizer build does not configure.
 excluded=$(grep -o '"exclude": {"label": "[^"]*"}' "$source/CMakePresets.json" | sed 's/.*"label": "\^(\(.*\))\$"}/\1/' | tr '|' '\n')
 [ -n "$excluded" ] || fail "no label filter found in the asan preset"
-sanitized=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p' | grep -vxF -e differential $(printf -- '-e %s ' $excluded) | sort)
+labels=$(ctest --test-dir "$build" --print-labels 2>&1) || fail "ctest --print-labels: $labels"
+sanitized=$(sed -n 's/^  //p' <<<"$labels" | grep -vxF -e differential $(printf -- '-e %s ' $excluded) | sort || true)
 said=$(sed -n '/^- \*\*Sanitizers/,/^- \*\*Fuzzing/p' "$source/docs/reliability.md" | tr '\n' ' ' |
     sed 's/.*runs the tiers \(.*\) (the preset.*/\1/' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)
 [ "$sanitized" = "$said" ] || fail "docs/reliability.md says the sanitizer run has the tiers $(echo $said), it has $(echo $sanitized)"
