@@ -110,6 +110,11 @@ run q ms c n
 grep -q '^+NUL.OBJ &' <(tr -d '\r' <"$work/\$_MS_\$.RSP") && grep -q '^+CON.OBJ &' <(tr -d '\r' <"$work/\$_MS_\$.RSP") ||
     fail "NUL.OBJ and CON.OBJ are not listed: $(cat "$work/\$_MS_\$.RSP")"
 rm "$work/NUL.OBJ" "$work/CON.OBJ" "$work"/*.RSP
+touch "$work/NUL.LIB"
+run nul ms c n
+[ "$(head -n 1 "$work/\$_MS_\$.RSP" | tr -d '\r')" = 'NUL.LIB /NOI' ] && ! grep -q '^Y' "$work/\$_MS_\$.RSP" ||
+    fail "the library NUL.LIB is not taken as an existing file: $(cat "$work/\$_MS_\$.RSP")"
+rm "$work/NUL.LIB" "$work"/*.RSP
 grep -q 'DOS device names (`CON`, `NUL`, `AUX`' "$source/docs/posix.md" || fail "docs/posix.md does not tell the device names"
 
 # The 67 characters are the prepared name without ".LIB": a name of 67
