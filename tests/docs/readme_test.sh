@@ -12,6 +12,8 @@ set -euo pipefail
 source=$1 build=$2
 readme=$source/README.md
 page=$build/oblist.1
+# README.md with its lines joined, for phrases that a line break may cut.
+readme_text=$(tr '\n' ' ' <"$readme")
 # The manual page as a reader sees it, without hyphenation or adjusting.
 page_text=$(MANWIDTH=1000 man --nh --nj -l "$page" 2>/dev/null | col -b)
 oblist=$build/oblist
@@ -83,7 +85,7 @@ chmod +x "$scratch/bin/ZLIB.EXE"
 (cd "$work" && PATH=$scratch/bin LIB=../libdir "$oblist" qvmzt~ zt c n >/dev/null 2>&1) || true
 header=$(head -n 1 "$work/\$_ZT_\$.RSP" | tr -d '\r')
 [ "$header" = '../libdir\QVMZTC.LIB/B' ] || fail "LIB=../libdir gives the header $header"
-grep -qF "\`$header\`" "$readme" || fail "the README does not show the header $header"
+grep -qF "\`$header\`" <<<"$readme_text" || fail "the README does not show the header $header"
 grep -qF "$header" <<<"$page_text" || fail "the manual page does not show the header $header"
 rm -r "$scratch/libdir" "$scratch/bin/ZLIB.EXE" "$work"/*.RSP
 
@@ -97,10 +99,8 @@ run q ms c n '*'
 listed_bare=$(tr -d '\r' <"$work/\$_MS_\$.RSP" | sed -n 's/^+\(.*\) &$/\1/p' | LC_ALL=C sort | tr '\n' ' ')
 [ "$listed_bare" = '. .. LIBS SUB ' ] || fail "* lists $listed_bare"
 rm -r "$work/SUB" "$work"/*.RSP
-grep -qF '`*.*` also lists
-`.`, `..`, the subdirectories, the librarian programs and the response
-file itself, and `*` (names without an extension) `.`, `..` and the
-subdirectories' "$readme" || fail "the README does not say what *.* and * list"
+grep -qF '`*.*` also lists `.`, `..`, the subdirectories, the librarian programs and the response file itself, and `*` (names without an extension) `.`, `..` and the subdirectories' <<<"$readme_text" ||
+    fail "the README does not say what *.* and * list"
 grep -qF 'also lists ., .., the subdirectories, the librarian programs and the response file itself' <<<"$page_text" ||
     fail "the manual page does not say what *.* lists"
 
@@ -110,6 +110,11 @@ run q ms c n
 grep -q '^+NUL.OBJ &' <(tr -d '\r' <"$work/\$_MS_\$.RSP") && grep -q '^+CON.OBJ &' <(tr -d '\r' <"$work/\$_MS_\$.RSP") ||
     fail "NUL.OBJ and CON.OBJ are not listed: $(cat "$work/\$_MS_\$.RSP")"
 rm "$work/NUL.OBJ" "$work/CON.OBJ" "$work"/*.RSP
+touch "$work/NUL.LIB"
+run nul ms c n
+[ "$(head -n 1 "$work/\$_MS_\$.RSP" | tr -d '\r')" = 'NUL.LIB /NOI' ] && ! grep -q '^Y' "$work/\$_MS_\$.RSP" ||
+    fail "the library NUL.LIB is not taken as an existing file: $(cat "$work/\$_MS_\$.RSP")"
+rm "$work/NUL.LIB" "$work"/*.RSP
 grep -q 'DOS device names (`CON`, `NUL`, `AUX`' "$source/docs/posix.md" || fail "docs/posix.md does not tell the device names"
 
 # The 67 characters are the prepared name without ".LIB": a name of 67
@@ -120,7 +125,7 @@ run "$dirs/qvmztcab.obj" ms c n
 rm -f "$work"/*.RSP
 run "${dirs}x/qvmztcab" ms c n
 [ "$status" = 252 ] || fail "a prepared name of 68 characters ended with $status, not 252"
-grep -qF '`.LIB` not counted' "$readme" || fail "the README does not say what the 67 characters count"
+grep -qF '`.LIB` not counted' <<<"$readme_text" || fail "the README does not say what the 67 characters count"
 grep -qF 'without .LIB) at most 67' <<<"$page_text" || fail "the manual page does not say what the 67 characters count"
 
 # "With zt and neither ZLIB.EXE nor ZORLIB.EXE found ... $_MS_$.RSP ...
@@ -159,7 +164,7 @@ run
 hint=$(cat "$scratch/out")
 for kept in 'Usage: OLBIST lib {zt | ms} char run [[spec]...spec]' "('~' char is replacable)" 'Type OBLIST ? for help'; do
     grep -qF -- "$kept" <<<"$help_screen$hint" || fail "the program does not write $kept"
-    grep -qF -- "$kept" "$readme" || fail "the README does not name the kept text $kept"
+    grep -qF -- "$kept" <<<"$readme_text" || fail "the README does not name the kept text $kept"
     grep -qF -- "$kept" <<<"$page_text" || fail "the manual page does not name the kept text $kept"
 done
 grep -qF "\`oblist '?'\`" "$readme" || fail "the README does not show how to quote ?"
@@ -235,7 +240,8 @@ done
 # tier, which a sanitizer build does not configure.
 excluded=$(grep -o '"exclude": {"label": "[^"]*"}' "$source/CMakePresets.json" | sed 's/.*"label": "\^(\(.*\))\$"}/\1/' | tr '|' '\n')
 [ -n "$excluded" ] || fail "no label filter found in the asan preset"
-sanitized=$(ctest --test-dir "$build" --print-labels | sed -n 's/^  //p' | grep -vxF -e differential $(printf -- '-e %s ' $excluded) | sort)
+labels=$(ctest --test-dir "$build" --print-labels 2>&1) || fail "ctest --print-labels: $labels"
+sanitized=$(sed -n 's/^  //p' <<<"$labels" | grep -vxF -e differential $(printf -- '-e %s ' $excluded) | sort || true)
 said=$(sed -n '/^- \*\*Sanitizers/,/^- \*\*Fuzzing/p' "$source/docs/reliability.md" | tr '\n' ' ' |
     sed 's/.*runs the tiers \(.*\) (the preset.*/\1/' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)
 [ "$sanitized" = "$said" ] || fail "docs/reliability.md says the sanitizer run has the tiers $(echo $said), it has $(echo $sanitized)"
