@@ -69,6 +69,7 @@ void locate_library(const char* library_name, LibraryPath& library_path) {
     text::append(b, ".LIB");
     unsigned char attributes;
     if (dos::get_attributes(library_path.text, &attributes)) return;
+    end_on_service_failure();  // not known to be absent
     const char* value = dos::get_env("LIB");
     if (value != nullptr) {
         char name[sizeof library_path.text];
@@ -76,8 +77,12 @@ void locate_library(const char* library_name, LibraryPath& library_path) {
         CandidateWalk walk = candidate_walk(value);
         PathBuffer candidate;
         while (next_new_candidate(walk, name, candidate)) {
-            if (!dos::get_attributes(candidate.text, &attributes)) continue;
+            if (!dos::get_attributes(candidate.text, &attributes)) {
+                end_on_service_failure();
+                continue;
+            }
             if (take_found(candidate.text, library_path)) return;
+            end_on_service_failure();
             console::put_warning_line("can't put library path in response file: ", candidate.text,
                                       text::length(candidate.text));
         }

@@ -31,6 +31,10 @@ constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = true;
 // A console line shows a name's bytes beyond ASCII as '?'.
 constexpr bool CONSOLE_SHOWS_NAMES = false;
 
+// DOS programs are asked for help with "/?", which every build takes;
+// "--help" and "--version" stay arguments of a run.
+constexpr bool HELP_AND_VERSION_OPTIONS = false;
+
 // A file created by this program: one program runs at a time, and the
 // name alone tells the file.
 struct FileIdentity {};

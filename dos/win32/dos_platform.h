@@ -40,6 +40,11 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // response writer leaves them out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 
+// Windows programs are asked for help with "/?", as DOS programs are,
+// which every build takes; "--help" and "--version" stay arguments of a
+// run, as in the DOS program.
+constexpr bool HELP_AND_VERSION_OPTIONS = false;
+
 // The console shows the bytes of a name beyond ASCII as the characters
 // they spell (the backend's console writes UTF-8 as its characters).
 constexpr bool CONSOLE_SHOWS_NAMES = true;

@@ -54,7 +54,7 @@ bool entry_attributes(const char* path, const wchar_t* wide, DWORD* attributes) 
     const DWORD a = GetFileAttributesW(wide);
     if (a == INVALID_FILE_ATTRIBUTES) {
         const DWORD error = GetLastError();
-        if (out_of_resources(error)) resource_failure("can't look up ", path, error);
+        if (out_of_resources(error)) note_failure("can't look up ", path, error);
         return false;
     }
     *attributes = a;
@@ -107,7 +107,7 @@ bool short_path(const char* path, char* out, text::Size capacity) {
     const DWORD n = GetShortPathNameW(wide.text, short_form, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) {
         const DWORD error = GetLastError();
-        if (n == 0 && win32::out_of_resources(error)) win32::resource_failure("can't look up ", path, error);
+        if (n == 0 && win32::out_of_resources(error)) win32::note_failure("can't look up ", path, error);
         return false;
     }
     text::Size written = 0;
@@ -123,7 +123,7 @@ int open_read(const char* path) {
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (win32::out_of_resources(error)) win32::resource_failure("can't open ", path, error);
+        if (win32::out_of_resources(error)) win32::note_failure("can't open ", path, error);
         return -1;
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {

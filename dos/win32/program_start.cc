@@ -147,7 +147,10 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     DWORD error = ERROR_SUCCESS;
     if (!create_process(path, argv, process, &error)) {
         (void)SetConsoleCtrlHandler(ignore_break, FALSE);
-        if (win32::out_of_resources(error)) win32::resource_failure("can't start ", path, error);
+        if (win32::out_of_resources(error)) {
+            win32::note_failure("can't start ", path, error);
+            return StartResult::REFUSED;
+        }
         win32::reason_text(error, failure_reason, sizeof failure_reason);
         // "Not found" means that the file is not there; a file that is
         // there but needs what the system lacks (Wine reports a 16-bit

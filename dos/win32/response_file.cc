@@ -181,22 +181,6 @@ bool write_ansi(HANDLE h, const char* bytes, text::Size count) {
 
 }  // namespace
 
-namespace win32 {
-
-bool remove_incomplete_file(const char** name) {
-    AcquireSRWLockExclusive(&guard.lock);
-    const bool armed = guard.armed;
-    if (armed) {
-        remove_guarded();
-        *name = guard.name;
-    }
-    disarm();
-    ReleaseSRWLockExclusive(&guard.lock);
-    return armed;
-}
-
-}  // namespace win32
-
 // The guard is set before the file is made and armed with its handle
 // under the guard's lock, so that an event at any point of the creation
 // finds either no file of this run or the file and its handle.
@@ -227,7 +211,7 @@ int create_file(const char* path, FileIdentity* /*identity*/) {
     created_handle = handle;
     pending_count = 0;
     ReleaseSRWLockExclusive(&guard.lock);
-    if (win32::out_of_resources(error)) win32::resource_failure("can't create ", path, error);
+    if (win32::out_of_resources(error)) win32::note_failure("can't create ", path, error);
     return handle;
 }
 

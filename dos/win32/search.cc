@@ -30,17 +30,21 @@ struct Gathered {
 
 constexpr const char* GATHER_FAILED = "can't search ";
 
-// Appends `n` bytes and, with `end`, a zero.
-void put_bytes(Gathered& g, const char* s, text::Size n, bool end, const char* spec) {
+// Appends `n` bytes and, with `end`, a zero; false when there is no room
+// for them.
+bool put_bytes(Gathered& g, const char* s, text::Size n, bool end, const char* spec) {
     if (g.used + n + 1 > g.room) {
         text::Size room = g.room == 0 ? 16384 : g.room;
         while (g.used + n + 1 > room) room *= 2;
-        g.bytes = static_cast<char*>(win32::reallocate(g.bytes, room, GATHER_FAILED, spec));
+        char* grown = static_cast<char*>(win32::reallocate(g.bytes, room, GATHER_FAILED, spec));
+        if (grown == nullptr) return false;
+        g.bytes = grown;
         g.room = room;
     }
     text::copy(g.bytes + g.used, s, n);
     g.used += n;
     if (end) g.bytes[g.used++] = '\0';
+    return true;
 }
 
 // Whether an entry passes the search's attribute mask, as DOS decides:
@@ -51,25 +55,27 @@ bool admitted(DWORD attributes, unsigned char mask) {
     return (special & ~static_cast<DWORD>(mask)) == 0;
 }
 
-// One entry the system listed: kept when the mask and the pattern admit it.
-void consider(Gathered& g, const WIN32_FIND_DATAW& data, const NamePattern& pattern, unsigned char mask,
+// One entry the system listed: kept when the mask and the pattern admit
+// it.  False when there is no room to keep it.
+bool consider(Gathered& g, const WIN32_FIND_DATAW& data, const NamePattern& pattern, unsigned char mask,
               const char* spec) {
-    if (!admitted(data.dwFileAttributes, mask)) return;
+    if (!admitted(data.dwFileAttributes, mask)) return true;
     char name[MAX_PATH * win32::UTF8_PER_UNIT + 1];
     text::Size units = 0;
     while (units < MAX_PATH && data.cFileName[units] != L'\0') ++units;
     text::Size n = 0;
     if (!win32::to_utf8(data.cFileName, units, name, sizeof name, &n) || !pattern_matches(pattern, name, n))
-        return;
+        return true;
     char ansi[MAX_PATH * 2];
     text::Size a = 0;
     const bool exact = win32::to_ansi(data.cFileName, units, ansi, sizeof ansi, &a);
-    put_bytes(g, exact ? "A" : "-", 1, false, spec);
-    if (exact) put_bytes(g, ansi, a, true, spec);
-    else put_bytes(g, name, n, true, spec);
-    put_bytes(g, name, n, true, spec);
+    if (!put_bytes(g, exact ? "A" : "-", 1, false, spec) ||
+        !(exact ? put_bytes(g, ansi, a, true, spec) : put_bytes(g, name, n, true, spec)) ||
+        !put_bytes(g, name, n, true, spec))
+        return false;
     g.exact += exact ? 1 : 0;
     ++g.count;
+    return true;
 }
 
 // The length of the directory part of `path` (`n` bytes) as the system
@@ -90,7 +96,10 @@ text::Size directory_length(const char* path, text::Size n) {
 // decide: of it or, when it is missing, of the nearest part of its way
 // that is there.
 bool refused_directory(const char* spec, const char* pattern, DWORD error) {
-    if (win32::out_of_resources(error)) win32::resource_failure(GATHER_FAILED, spec, error);
+    if (win32::out_of_resources(error)) {
+        win32::note_failure(GATHER_FAILED, spec, error);
+        return false;
+    }
     if (error == ERROR_ACCESS_DENIED) return true;
     text::Size n = static_cast<text::Size>(pattern - spec);
     while (n > 0) {
@@ -100,7 +109,10 @@ bool refused_directory(const char* spec, const char* pattern, DWORD error) {
         const DWORD a = GetFileAttributesW(dir.text);
         if (a != INVALID_FILE_ATTRIBUTES) return (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
         const DWORD e = GetLastError();
-        if (win32::out_of_resources(e)) win32::resource_failure(GATHER_FAILED, spec, e);
+        if (win32::out_of_resources(e)) {
+            win32::note_failure(GATHER_FAILED, spec, e);
+            return false;
+        }
         // The part of the way before this one; none before a root or a
         // drive.
         text::Size k = n;
@@ -117,6 +129,7 @@ bool refused_directory(const char* spec, const char* pattern, DWORD error) {
 OrderEntry* put_in_order(const Gathered& g, const char* spec) {
     auto* entries =
         static_cast<OrderEntry*>(win32::allocate(g.count * sizeof(OrderEntry), GATHER_FAILED, spec));
+    if (entries == nullptr) return nullptr;
     text::Size others = 0;
     text::Size exact = g.count - g.exact;
     const char* p = g.bytes;
@@ -163,22 +176,23 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         return false;
     }
     Gathered g{nullptr, 0, 0, 0, 0};
-    for (;;) {
-        consider(g, data, pattern, mask, spec);
-        if (FindNextFileW(h, &data) != 0) continue;
-        // Only the directory's end ends the listing: a read that failed
-        // midway would leave a response file with entries missing.
-        const DWORD error = GetLastError();
-        (void)FindClose(h);
-        if (error != ERROR_NO_MORE_FILES) {
-            win32::release(g.bytes);
-            win32::resource_failure(GATHER_FAILED, spec, error);
-        }
-        break;
+    bool kept = true;
+    DWORD error = ERROR_NO_MORE_FILES;
+    do {
+        kept = consider(g, data, pattern, mask, spec);
+    } while (kept && (FindNextFileW(h, &data) != 0 || (error = GetLastError(), false)));
+    (void)FindClose(h);
+    // Only the directory's end ends the listing: a read that failed midway
+    // would leave a response file with entries missing.
+    if (kept && error != ERROR_NO_MORE_FILES) win32::note_failure(GATHER_FAILED, spec, error);
+    OrderEntry* entries =
+        kept && error == ERROR_NO_MORE_FILES && g.count > 0 ? put_in_order(g, spec) : nullptr;
+    if (entries == nullptr) {
+        win32::release(g.bytes);
+        return false;
     }
     record->names = g.bytes;
-    if (g.count == 0) return false;
-    record->matches = put_in_order(g, spec);
+    record->matches = entries;
     record->count = g.count;
     return hand_out(record);
 }

@@ -4,6 +4,7 @@
 #include <windows.h>
 
 #include "dos/dos.h"
+#include "dos/dos_name.h"
 #include "text/text.h"
 #include "win32.h"
 
@@ -20,10 +21,26 @@ namespace {
 // zero byte, the block by an empty entry.
 char* environment;
 
+// The first service that could not answer, and why.
+bool failed;
+char failure_line[512];
+
+// The start itself cannot go on (the command line or the environment
+// cannot be read): the reason, and status 250, before anything else.
+[[noreturn]] void start_failed(const char* what, DWORD error) {
+    failed = false;
+    note_failure(what, nullptr, error);
+    write_console(STDERR, "OBLIST: ", 8);
+    write_console(STDERR, failure_line, text::length(failure_line));
+    write_console(STDERR, "\r\n", 2);
+    ExitProcess(250);  // the run could not make its response file
+}
+
 // Every block of UTF-16 text as UTF-8 in room of its own.
 char* utf8_copy(const wchar_t* w, text::Size count, const char* what) {
     const text::Size room = count * UTF8_PER_UNIT + 1;
     char* out = static_cast<char*>(allocate(room, what, nullptr));
+    if (out == nullptr) start_failed(what, ERROR_NOT_ENOUGH_MEMORY);
     text::Size written = 0;
     (void)to_utf8(w, count, out, room, &written);  // the room always suffices
     return out;
@@ -37,7 +54,7 @@ text::Size wide_length(const wchar_t* w) {
 
 void read_environment() {
     wchar_t* block = GetEnvironmentStringsW();
-    if (block == nullptr) resource_failure("can't read the environment", nullptr, GetLastError());
+    if (block == nullptr) start_failed("can't read the environment", GetLastError());
     text::Size units = 0;
     while (block[units] != L'\0') units += wide_length(block + units) + 1;
     // Zeros inside the block are kept: the UTF-8 form ends its entries alike.
@@ -91,41 +108,31 @@ void reason_text(DWORD error, char* out, text::Size capacity) {
     }
 }
 
-void resource_failure(const char* what, const char* name, DWORD error) {
-    const char* file = nullptr;
-    const bool removed = remove_incomplete_file(&file);
-    char reason[512];
+void note_failure(const char* what, const char* name, DWORD error) {
+    if (failed) return;
+    failed = true;
+    char reason[256];
     reason_text(error, reason, sizeof reason);
-    char line[768];
-    text::Builder b = text::builder(line, sizeof line);
-    text::append(b, "OBLIST: Error - ");
+    text::Builder b = text::builder(failure_line, sizeof failure_line);
     text::append(b, what);
-    for (const char* p = name; p != nullptr && *p != '\0'; ++p)
-        text::append_char(b, static_cast<unsigned char>(*p) < 0x20 || *p == 0x7F ? '?' : *p);
-    if (reason[0] != '\0') {
-        text::append(b, ": ");
-        text::append(b, reason);
-    }
-    write_console(STDOUT, line, b.used);
-    write_console(STDOUT, "\r\n", 2);
-    // While the response file was written: as a full disk ends the write.
-    if (removed) {
-        write_console(STDERR, file, text::length(file));
-        write_console(STDERR, ": can't write\r\n\a", 16);
-    }
-    ExitProcess(250);  // the run could not make its response file
+    // A long name is cut: the reason must fit.
+    constexpr text::Size NAME_SHOWN = 300;
+    for (text::Size i = 0; name != nullptr && name[i] != '\0' && i < NAME_SHOWN; ++i)
+        text::append_char(b, shown_char(name[i]));
+    text::append(b, ": ");
+    text::append(b, reason[0] != '\0' ? reason : "the system gives no reason");
 }
 
 void* allocate(text::Size bytes, const char* what, const char* name) {
     void* p = HeapAlloc(GetProcessHeap(), 0, bytes);
-    if (p == nullptr) resource_failure(what, name, ERROR_NOT_ENOUGH_MEMORY);
+    if (p == nullptr) note_failure(what, name, ERROR_NOT_ENOUGH_MEMORY);
     return p;
 }
 
 void* reallocate(void* block, text::Size bytes, const char* what, const char* name) {
     if (block == nullptr) return allocate(bytes, what, name);
     void* p = HeapReAlloc(GetProcessHeap(), 0, block, bytes);
-    if (p == nullptr) resource_failure(what, name, ERROR_NOT_ENOUGH_MEMORY);
+    if (p == nullptr) note_failure(what, name, ERROR_NOT_ENOUGH_MEMORY);
     return p;
 }
 
@@ -144,6 +151,10 @@ void start_up() {
     win32::caller_error_mode = SetErrorMode(SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     (void)SetErrorMode(win32::caller_error_mode | SEM_FAILCRITICALERRORS | SEM_NOOPENFILEERRORBOX);
     win32::read_environment();
+}
+
+const char* service_failure() {
+    return win32::failed ? win32::failure_line : nullptr;
 }
 
 void exit_process(int status) {

@@ -76,23 +76,20 @@ bool to_ansi(const wchar_t* w, text::Size count, char* out, text::Size capacity,
 // (memory, handles): such a failure is never read as an absent file.
 bool out_of_resources(DWORD error);
 
-// Ends the run because a system call failed for want of a resource (or
-// an allocation failed): the response file, while it is written, is
-// removed first (response_file.cc); then a line that names what failed
-// (`what`, then `name` when not nullptr, each control byte shown as '?')
-// and the system's reason, and status 250.
-[[noreturn]] void resource_failure(const char* what, const char* name, DWORD error);
-
-// Removes the response file while it is incomplete (response_file.cc):
-// true when there was such a file, its name then at `name`.
-bool remove_incomplete_file(const char** name);
+// Notes that a service could not answer: a system call failed for want
+// of a resource, an allocation failed, or a directory's read failed after
+// it began.  The first such failure gives service_failure's line: `what`,
+// then `name` when not nullptr (each byte as a console line shows it),
+// then the system's reason.  The service then answers as for an absent
+// entry or the end of the matches, and the run ends.
+void note_failure(const char* what, const char* name, DWORD error);
 
 // The system's reason for an error code, one line of UTF-8 without its
 // line end; empty when the system has none.
 void reason_text(DWORD error, char* out, text::Size capacity);
 
-// Room from the process heap (never nullptr: a failed allocation ends the
-// run through resource_failure), and its return.
+// Room from the process heap; nullptr, noted as a failure of `what`
+// `name`, when there is none.
 void* allocate(text::Size bytes, const char* what, const char* name);
 void* reallocate(void* block, text::Size bytes, const char* what, const char* name);
 void release(void* block);
