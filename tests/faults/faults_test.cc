@@ -324,13 +324,15 @@ bool host_command(const std::vector<std::string>& argv) {
 // case, which vfat does not keep apart.
 TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
     if (!running_as_root()) GTEST_SKIP() << "mounting file systems needs root";
-    const std::vector<std::string> names = {
-        "b.obj", "A.OBJ", "AB.OBJ", "A-B.OBJ", "a0.obj", "Z9.OBJ", "10.OBJ", "2.OBJ", "_X.OBJ", "m.Obj",
-        "LONGNAME1.OBJ", "longname.obj", "x.y.obj", "NOEXT", "E.C", "E.OBJ2", "$D.OBJ", "~T.OBJ", "README.TXT"};
+    const std::vector<std::string> names = {"b.obj",         "A.OBJ",        "AB.OBJ",  "A-B.OBJ",   "a0.obj",
+                                            "Z9.OBJ",        "10.OBJ",       "2.OBJ",   "_X.OBJ",    "m.Obj",
+                                            "LONGNAME1.OBJ", "longname.obj", "x.y.obj", "NOEXT",     "E.C",
+                                            "E.OBJ2",        "$D.OBJ",       "~T.OBJ",  "README.TXT"};
     const std::string expected = crlf(
         "QVM.LIB/B/C\n+$D.OBJ &\n+10.OBJ &\n+2.OBJ &\n+A.OBJ &\n+A-B.OBJ &\n+a0.obj &\n+AB.OBJ &\n+b.obj &\n"
         "+longname.obj &\n+LONGNAME1.OBJ &\n+m.Obj &\n+x.y.obj &\n+Z9.OBJ &\n+_X.OBJ &\n+~T.OBJ &\n"
-        "+. &\n+.. &\n+$D.OBJ &\n+$_ZT_$.RSP &\n+10.OBJ &\n+2.OBJ &\n+A.OBJ &\n+A-B.OBJ &\n+a0.obj &\n+AB.OBJ &\n"
+        "+. &\n+.. &\n+$D.OBJ &\n+$_ZT_$.RSP &\n+10.OBJ &\n+2.OBJ &\n+A.OBJ &\n+A-B.OBJ &\n+a0.obj "
+        "&\n+AB.OBJ &\n"
         "+b.obj &\n+E.C &\n+E.OBJ2 &\n+longname.obj &\n+LONGNAME1.OBJ &\n+m.Obj &\n+NOEXT &\n+README.TXT &\n"
         "+x.y.obj &\n+Z9.OBJ &\n+_X.OBJ &\n+~T.OBJ &\n\nQVM.LST;\n");
     struct FileSystem {
@@ -359,7 +361,8 @@ TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
         } unmount;
         const std::string type = fs.type;
         if (type == "tmpfs") {
-            ASSERT_EQ(mount("oblist", scene.work().c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0) << strerror(errno);
+            ASSERT_EQ(mount("oblist", scene.work().c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0)
+                << strerror(errno);
             unmount.at = scene.work();
         } else if (type != "disk") {
             // No package adds a file system to the running kernel (this
@@ -375,8 +378,8 @@ TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
             close(fd);
             std::vector<std::string> mkfs = fs.mkfs;
             mkfs.push_back(image);
-            const bool made = host_command(mkfs) &&
-                              host_command({"mount", "-o", "loop", "-t", type, image, scene.work()});
+            const bool made =
+                host_command(mkfs) && host_command({"mount", "-o", "loop", "-t", type, image, scene.work()});
             if (!made) {
                 if (support::under_ci()) {
                     ADD_FAILURE() << "a " << type << " file system cannot be made and mounted here";
