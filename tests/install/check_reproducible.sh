@@ -213,7 +213,8 @@ found=$(grep -rl -a -F -e "$scratch" -e "$source" -e "$build" "$x" || true)
 times=$(dpkg-deb -c "$scratch"/epoch/oblist_*.deb | awk '{print $4, $5}' | sort -u)
 [ "$times" = "2023-11-14 22:13" ] || fail "with SOURCE_DATE_EPOCH=1700000000 the .deb's times are $times"
 SOURCE_DATE_EPOCH=1700000000 cmake --build "$b_out/dos" --target dos_package >/dev/null
-unzip -p "$b_out/dos/OBLIST.ZIP" APPINFO/OBLIST.LSM | tr -d '\r' | grep -qx 'Entered-date: *2023-11-14' ||
+lsm=$(unzip -p "$b_out/dos/OBLIST.ZIP" APPINFO/OBLIST.LSM | tr -d '\r')
+grep -qx 'Entered-date: *2023-11-14' <<<"$lsm" ||
     fail "with SOURCE_DATE_EPOCH=1700000000 OBLIST.LSM's Entered-date is not 2023-11-14"
 
 [ "$failures" = 0 ] || exit 1
