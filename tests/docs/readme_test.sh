@@ -245,6 +245,11 @@ sanitized=$(sed -n 's/^  //p' <<<"$labels" | grep -vxF -e differential $(printf 
 said=$(sed -n '/^- \*\*Sanitizers/,/^- \*\*Fuzzing/p' "$source/docs/reliability.md" | tr '\n' ' ' |
     sed 's/.*runs the tiers \(.*\) (the preset.*/\1/' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)
 [ "$sanitized" = "$said" ] || fail "docs/reliability.md says the sanitizer run has the tiers $(echo $said), it has $(echo $sanitized)"
+left_out=$(sed -n '/^- \*\*Sanitizers/,/^- \*\*Fuzzing/p' "$source/docs/reliability.md" | tr '\n' ' ' |
+    sed 's/.*(the preset leaves out \([^;]*\);.*/\1/')
+for label in $excluded; do
+    grep -q "\`$label\`" <<<"$left_out" || fail "docs/reliability.md does not say that the preset leaves out $label"
+done
 
 # No size figure of OBLIST.COM that the build changes; the limit that the
 # build holds is the one docs/msdos.md gives.
