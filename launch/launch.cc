@@ -2,6 +2,7 @@
 
 #include "report/console.h"
 #include "report/report.h"
+#include "select/select.h"
 #include "text/text.h"
 
 namespace {
@@ -9,7 +10,7 @@ namespace {
 // One try of the librarian search.
 dos::StartResult try_start(const char* path, const char* const* argv, const dos::CommandTail& tail,
                            int* status) {
-    if (!dos::program_present(path)) return dos::StartResult::NOT_FOUND;
+    if (!dos::program_present(path) || !program_may_run(path)) return dos::StartResult::NOT_FOUND;
     return dos::start_program(path, argv, tail, status);
 }
 
@@ -77,6 +78,11 @@ int start_and_wait(const char* program, const char* const* argv) {
 void run_librarian(LibrarianCode code, const char* response_name,
                    const dos::FileIdentity& response_identity) {
     const char* program = program_file_name(code);
+    // Where another user may swap the response file for one of theirs
+    // before the librarian reads it, nothing can prevent that: said once.
+    if (dos::current_directory_open_to_others()) {
+        console::put_warning_line("the current directory is writable by other users");
+    }
     char figure[dos::FIGURE_TEXT_CAPACITY];
     text::format_unsigned(dos::free_memory(), figure, sizeof figure);
     char line[dos::FIGURE_TEXT_CAPACITY + sizeof " bytes free for " + PROGRAM_NAME_MAX];

@@ -525,6 +525,16 @@ FreeMemory free_memory() {
     return static_cast<FreeMemory>(bytes) / 16 * 16;
 }
 
+// Windows judges no program file by its owner (the current directory
+// comes first in its own program search too), nor the current directory.
+ProgramTrust program_trust(const char* /*path*/) {
+    return ProgramTrust::TRUSTED;
+}
+
+bool current_directory_open_to_others() {
+    return false;
+}
+
 bool program_present(const char* path) {
     DWORD a;
     return entry_attributes(path, &a) && (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
