@@ -142,7 +142,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         result = start_and_wait_for(fd, argv, status);
     }
     if (fd >= 0) (void)close(fd);  // read-only, nothing to lose
-    forget_lookups();               // the program may have changed any directory
+    forget_lookups();              // the program may have changed any directory
     return result;
 }
 
