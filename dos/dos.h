@@ -67,9 +67,10 @@ int open_read(const char* path);
 // does not let this user remove it) refuses the create.
 //
 // Until complete_file is called on the handle, an interrupt of the
-// program (POSIX: SIGINT, SIGTERM, SIGHUP, where not ignored at its start;
-// Windows: a console event such as Ctrl-C) deletes the file before the
-// program ends, so no incomplete file is left under its name.
+// program (POSIX: every signal whose default ends the process and that
+// another process may send, where not ignored at its start; Windows: a
+// console event such as Ctrl-C) deletes the file before the program ends,
+// so no incomplete file is left under its name.
 int create_file(const char* path, FileIdentity* identity);
 
 // The file of `handle`, made by create_file, is complete: from now on an

@@ -295,7 +295,7 @@ TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
         const std::string librarian = scene.in_work("ZLIB.EXE");
         scene.librarian(librarian, "exit 0");
         if (c.also_in_path) scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 5");
-        DirectoryLock lock(scene.work());
+        DirectoryLock lock(scene);
         RunOptions options;
         options.during = [&](pid_t pid) {
             between_selection_and_run(pid, lock, [&] { c.change(librarian); });
