@@ -686,26 +686,60 @@ TEST(UnreadableDirectories, AreReportedAndTheRunGoesOn) {
 // ---------------------------------------------------------------------------
 // Standard streams that the caller left closed.
 
+// The scratch user's per-user lock directory under /tmp: no one else uses
+// that name.  Removed when the test begins and ends.
+struct PerUserLocks {
+    const std::string path = "/tmp/oblist-" + std::to_string(SCRATCH_USER);
+    PerUserLocks() { clear(); }
+    ~PerUserLocks() { clear(); }
+    PerUserLocks(const PerUserLocks&) = delete;
+    PerUserLocks& operator=(const PerUserLocks&) = delete;
+    void clear() const {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+        support::remove_tree(path);
+    }
+    // A directory of another user there: the scratch user's runs find no
+    // place for a lock.
+    void spoil() const {
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        owned_by(path, OTHER_USER);
+    }
+};
+
 TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
     struct Case {
         const char* what;
         bool in_closed;
         Stream out;
         Stream err;
+        // No lock to be had, so that no descriptor of the lock takes a
+        // free number first (as root only: the run is the scratch user's).
+        bool no_lock;
     };
     const Case cases[] = {
-        {"standard input and output", true, Stream::CLOSED, Stream::PIPE},
-        {"standard output", false, Stream::CLOSED, Stream::PIPE},
-        {"standard input and error", true, Stream::PIPE, Stream::CLOSED},
-        {"all three", true, Stream::CLOSED, Stream::CLOSED},
+        {"standard input and output", true, Stream::CLOSED, Stream::PIPE, false},
+        {"standard output", false, Stream::CLOSED, Stream::PIPE, false},
+        {"standard input and error", true, Stream::PIPE, Stream::CLOSED, false},
+        {"all three", true, Stream::CLOSED, Stream::CLOSED, false},
+        {"standard input and output, no lock", true, Stream::CLOSED, Stream::PIPE, true},
+        {"standard output, no lock", false, Stream::CLOSED, Stream::PIPE, true},
+        {"all three, no lock", true, Stream::CLOSED, Stream::CLOSED, true},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
+        if (c.no_lock && !running_as_root()) continue;  // a spoilt lock place needs another user
+        const PerUserLocks locks;
         Staged scene;
         // Its warning is written while the response file is open.
         write_file(scene.in_work("A B.OBJ"), "");
-        const Snapshot before = snapshot(scene.root());
         RunOptions options;
+        if (c.no_lock) {
+            options.user = prepare_user(scene, true).user;
+            scene.env.erase("XDG_RUNTIME_DIR");
+            locks.spoil();
+        }
+        const Snapshot before = snapshot(scene.root());
         options.in = c.in_closed ? Stream::CLOSED : Stream::NUL;
         options.out = c.out;
         options.err = c.err;
@@ -713,7 +747,10 @@ TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
         if (c.out == Stream::PIPE) {
-            EXPECT_EQ(r.out, WARNING + crlf(TXT_WARN_LEFT_OUT "A?B.OBJ\n") + WRITTEN);
+            EXPECT_EQ(r.out, WARNING +
+                                 crlf(std::string(c.no_lock ? TXT_WARN_NO_LOCK : "") + TXT_WARN_LEFT_OUT
+                                      "A?B.OBJ\n") +
+                                 WRITTEN);
         }
         if (c.err == Stream::PIPE) {
             EXPECT_EQ(r.err, banner());
@@ -914,11 +951,11 @@ TEST(PlantedPrograms, TheUsersPrivateGroupMayWriteThem) {
 TEST(PlantedPrograms, OnePutThereBeforeTheStartIsPassedOverAlongPath) {
     // The run selects the PATH directory's ZLIB.EXE; while it waits for the
     // lock, a ZLIB.EXE that others may write comes into the current
-    // directory, which PATH also names ("."): the start passes it over by
-    // both names and runs the one selected.
+    // directory, which PATH also names (as "." and by its path): the start
+    // passes it over by each name and runs the one selected.
     Staged scene;
     const RunAs as = prepare_user(scene, true);
-    scene.env["PATH"] = ".;" + scene.bin();
+    scene.env["PATH"] = ".;" + scene.work() + ";" + scene.bin();
     const Snapshot before = snapshot(scene.root());
     DirectoryLock lock(scene);
     RunOptions options;
@@ -933,10 +970,11 @@ TEST(PlantedPrograms, OnePutThereBeforeTheStartIsPassedOverAlongPath) {
     };
     const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
     EXPECT_EQ(r.status, 2);
+    const std::string passed_over = std::string(TXT_WARN_NOT_RUN_OTHERS) + "ZLIB.EXE\n" +
+                                    TXT_WARN_NOT_RUN_OTHERS + ".\\ZLIB.EXE\n" + TXT_WARN_NOT_RUN_OTHERS +
+                                    scene.work() + "\\ZLIB.EXE\n";
     EXPECT_TRUE(support::matches_with_figures(
-        crlf(TXT_WARN_LIB TXT_WAITING TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_WARN_NOT_RUN_OTHERS
-             "ZLIB.EXE\n" TXT_WARN_NOT_RUN_OTHERS ".\\ZLIB.EXE\n"),
-        r.out))
+        crlf(TXT_WARN_LIB TXT_WAITING TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") + passed_over), r.out))
         << r.out;
     EXPECT_EQ(scene.librarian_runs().size(), 1u);
     EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/ZLIB.EXE"}),
@@ -1005,9 +1043,8 @@ TEST(DirectoryLocks, ALockFileRemovedWhileWaitedForIsTakenAgain) {
 
 TEST(DirectoryLocks, OnlyAPlaceOfTheUsersOwnHoldsTheLockFile) {
     if (!running_as_root()) GTEST_SKIP() << "places of another user can only be made by root";
-    // The per-user directory of the scratch user, under /tmp: no one else
-    // uses that name; the test removes it after each case.
-    const std::string per_user = "/tmp/oblist-" + std::to_string(SCRATCH_USER);
+    const PerUserLocks locks;
+    const std::string& per_user = locks.path;
     struct Case {
         const char* what;
         // Makes the runtime directory (XDG_RUNTIME_DIR, "" unset) and the
@@ -1072,7 +1109,7 @@ TEST(DirectoryLocks, OnlyAPlaceOfTheUsersOwnHoldsTheLockFile) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        support::remove_tree(per_user);
+        locks.clear();
         Staged scene;
         const RunAs as = prepare_user(scene, true);
         const std::string runtime = c.stage(scene);
@@ -1107,8 +1144,6 @@ TEST(DirectoryLocks, OnlyAPlaceOfTheUsersOwnHoldsTheLockFile) {
         } else {
             EXPECT_NE(lstat(per_user.c_str(), &st), 0);
         }
-        if (had_per_user && S_ISLNK(planted.st_mode)) unlink(per_user.c_str());
-        support::remove_tree(per_user);
     }
 }
 
