@@ -41,6 +41,14 @@ void write_console(int handle, const char* bytes, text::Size count);
 // character set when the console is a terminal.
 void write_console_cp437(int handle, const char* bytes, text::Size count);
 
+// Only where dos_platform.h sets HELP_AND_VERSION_OPTIONS (no other
+// backend has it): writes one line of the answer to "--help" or
+// "--version", or of the report that it could not be written, in the
+// host's own text form: the bytes, shown in the character set of the
+// user's locale when `cp437` says they are drawn in code page 437, then
+// the host's line end.  False when not every byte was written.
+bool write_answer_line(int handle, const char* bytes, text::Size count, bool cp437);
+
 // Ends the process with the status (0 to 255).
 [[noreturn]] void exit_process(int status);
 
@@ -117,6 +125,19 @@ void find_end(FindRecord* record);
 // spec is malformed.  Asked before find_end.  The DOS search never reports
 // the first kind.
 bool find_unreadable(const FindRecord* record);
+
+// What the system could not answer.  When a lookup, an attribute query,
+// a program test, a create or a directory search cannot tell what it was
+// asked, because the system lacked descriptors or memory or a read of a
+// directory failed after it began, the service answers as for an absent
+// entry or the end of the matches, and from then on this gives one line of
+// text (no line end) that names what failed and the system's reason; it is
+// nullptr until then.  The run cannot go on: before the response file
+// exists it ends with that line and status 250, while the file is written
+// as when a write fails.  A directory that may not be read, or is no
+// directory, is an answer (find_unreadable), not such a failure.  The DOS
+// kernel's services never fail that way.
+const char* service_failure();
 
 // Bytes of memory available to a child process: a count as wide as the
 // host's sizes (64 bits on a 64-bit host, Windows included).

@@ -22,6 +22,7 @@
 #include <unistd.h>
 
 #include "dos/dos.h"
+#include "host_path.h"
 #include "text/text.h"
 
 namespace dos {
@@ -124,9 +125,8 @@ void drop_lock_file() {
     lock.fd = -1;
 }
 
-}  // namespace
-
-LockResult lock_current_directory(bool wait) {
+// The lock itself: the file opened, locked and found still under its name.
+LockResult take_lock(bool wait) {
     if (lock.dir < 0) {
         if (!name_lock_file(lock.name, sizeof lock.name)) return LockResult::UNSUPPORTED;
         lock.dir = open_lock_directory();
@@ -151,6 +151,16 @@ LockResult lock_current_directory(bool wait) {
         drop_lock_file();
     }
     return LockResult::UNSUPPORTED;
+}
+
+}  // namespace
+
+LockResult lock_current_directory(bool wait) {
+    const LockResult result = take_lock(wait);
+    // Another run held the lock: its librarian may have changed the
+    // directory meanwhile, so what this run read of directories is dropped.
+    if (wait) forget_lookups();
+    return result;
 }
 
 void remove_directory_lock() {

@@ -22,6 +22,16 @@ std::string as_written(const char* text, const Platform& p) {
     return crlf(expand_root(text, p.root));
 }
 
+// Standard output as the row gives it: CR LF, or the LF of the host's
+// help and version answers.
+std::string expected_out(const e2e::Case& c, const Platform& p) {
+    const std::string out = c.out;
+    if (out == TXT_HELP_ANSWER) return expected_help_answer();
+    const std::string lf = TXT_LF_LINES;
+    if (out.compare(0, lf.size(), lf) == 0) return expand_root(out.substr(lf.size()), p.root);
+    return as_written(c.out, p);
+}
+
 std::string expected_err(const e2e::Case& c) {
     const std::string err = c.err != nullptr ? c.err : "";
     if (err == TXT_HELP_SCREEN) return expected_help_screen();
@@ -59,8 +69,8 @@ std::vector<std::string> expected_listing(const e2e::Case& c, bool case_blind) {
 
 // A response file as the row compares it: in order, or with its entry
 // lines as a set.
-std::string compared(const e2e::Case& c, const std::string& text) {
-    return c.ordered ? text : sort_entries(text);
+std::string compared(const e2e::Case& c, const Platform& p, const std::string& text) {
+    return c.ordered || p.sorted_entries ? text : sort_entries(text);
 }
 
 void judge_figure(const std::string& out, const FigureBounds& bounds) {
@@ -81,7 +91,7 @@ void judge_figure(const std::string& out, const FigureBounds& bounds) {
 
 void judge(const e2e::Case& c, const Outcome& o, const Platform& p) {
     EXPECT_EQ(c.status, o.status) << c.name << ": the exit status";
-    const std::string out = as_written(c.out, p);
+    const std::string out = expected_out(c, p);
     EXPECT_TRUE(matches_with_figures(out, o.out)) << c.name << ": standard output\nexpected:\n"
                                                   << out << "actual:\n"
                                                   << o.out;
@@ -92,7 +102,7 @@ void judge(const e2e::Case& c, const Outcome& o, const Platform& p) {
         if (!o.response) {
             ADD_FAILURE() << c.name << ": " << c.rsp_name << " is missing";
         } else if (c.rsp != nullptr) {
-            EXPECT_EQ(compared(c, as_written(c.rsp, p)), compared(c, *o.response))
+            EXPECT_EQ(compared(c, p, as_written(c.rsp, p)), compared(c, p, *o.response))
                 << c.name << ": the response file " << c.rsp_name;
         }
     } else if (c.rsp_name != nullptr) {
@@ -113,7 +123,7 @@ void judge(const e2e::Case& c, const Outcome& o, const Platform& p) {
             if (!o.seen) {
                 ADD_FAILURE() << c.name << ": the librarian read no response file";
             } else {
-                EXPECT_EQ(compared(c, as_written(seen, p)), compared(c, *o.seen))
+                EXPECT_EQ(compared(c, p, as_written(seen, p)), compared(c, p, *o.seen))
                     << c.name << ": the response file as the librarian read it";
             }
         }

@@ -45,7 +45,9 @@ struct Spawn {
     Stream out = Stream::PIPE;
     Stream err = Stream::PIPE;
     Group group = Group::INHERITED;
-    long file_size_limit = -1;  // RLIMIT_FSIZE in bytes, when >= 0
+    long file_size_limit = -1;   // RLIMIT_FSIZE in bytes, when >= 0
+    long open_files_limit = -1;  // RLIMIT_NOFILE, when >= 0
+    long data_limit = -1;        // RLIMIT_DATA in bytes, when >= 0
     // Core files allowed (RLIMIT_CORE unlimited), to see whether the child
     // leaves one; where the system writes it to the child's directory.
     bool core_files = false;
