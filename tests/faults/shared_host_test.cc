@@ -709,11 +709,15 @@ TEST(UnreadableDirectories, AreReportedAndTheRunGoesOn) {
 // ---------------------------------------------------------------------------
 // Standard streams that the caller left closed.
 
-// The scratch user's per-user lock directory under /tmp: no one else uses
+// A user id of no account for the runs that find no place for a lock:
+// tests that run at once each use their own per-user lock directory.
+constexpr long LOCKLESS_USER = 61013;
+
+// A scratch user's per-user lock directory under /tmp: no one else uses
 // that name.  Removed when the test begins and ends.
 struct PerUserLocks {
-    const std::string path = "/tmp/oblist-" + std::to_string(SCRATCH_USER);
-    PerUserLocks() { clear(); }
+    const std::string path;
+    explicit PerUserLocks(long user) : path("/tmp/oblist-" + std::to_string(user)) { clear(); }
     ~PerUserLocks() { clear(); }
     PerUserLocks(const PerUserLocks&) = delete;
     PerUserLocks& operator=(const PerUserLocks&) = delete;
@@ -752,13 +756,14 @@ TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         if (c.no_lock && !running_as_root()) continue;  // a spoilt lock place needs another user
-        const PerUserLocks locks;
+        const PerUserLocks locks(LOCKLESS_USER);
         Staged scene;
         // Its warning is written while the response file is open.
         write_file(scene.in_work("A B.OBJ"), "");
         RunOptions options;
         if (c.no_lock) {
-            options.user = prepare_user(scene, true).user;
+            scene.hand_to(LOCKLESS_USER);
+            options.user = LOCKLESS_USER;
             scene.env.erase("XDG_RUNTIME_DIR");
             locks.spoil();
         }
@@ -1066,7 +1071,7 @@ TEST(DirectoryLocks, ALockFileRemovedWhileWaitedForIsTakenAgain) {
 
 TEST(DirectoryLocks, OnlyAPlaceOfTheUsersOwnHoldsTheLockFile) {
     if (!running_as_root()) GTEST_SKIP() << "places of another user can only be made by root";
-    const PerUserLocks locks;
+    const PerUserLocks locks(SCRATCH_USER);
     const std::string& per_user = locks.path;
     struct Case {
         const char* what;
