@@ -5,6 +5,11 @@
 # in use.
 add_executable(oblist driver/main.cc)
 target_link_libraries(oblist PRIVATE oblist_driver oblist_freestanding)
+# The program starts at wmain (dos/win32/start.cc), which reads the command
+# line as UTF-16 and calls main, an ordinary function in a freestanding
+# compile.
+target_link_options(oblist PRIVATE -municode)
+set_source_files_properties(dos/win32/start.cc PROPERTIES COMPILE_OPTIONS -ffreestanding)
 set_target_properties(oblist PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # The resources: the version information (product name, version,

@@ -128,6 +128,19 @@ void find_end(FindRecord* record);
 // the first kind.
 bool find_unreadable(const FindRecord* record);
 
+// Whether the response file can hold `name`, a match of the directory
+// search, so that the librarian reads that very name: always where names
+// are the response file's own bytes (POSIX, DOS); on Windows when the name
+// has an exact spelling in the system's ANSI code page, the one a
+// librarian reads the file with.  The response writer leaves out the
+// others, as it leaves out names that no DOS search returns.
+bool response_can_hold(const char* name);
+
+// The system's short (8.3) form of an existing entry's path, which holds
+// no blank, at `out` (room for `capacity` bytes): false where there is
+// none (POSIX and DOS keep none; a Windows volume may keep none).
+bool short_path(const char* path, char* out, text::Size capacity);
+
 // What the system could not answer.  When a lookup, an attribute query,
 // a program test, a create or a directory search cannot tell what it was
 // asked, because the system lacked descriptors or memory or a read of a

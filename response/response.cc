@@ -84,11 +84,12 @@ void warn_unreadable(const char* spec) {
     }
 }
 
-// The search's answer, past every match whose name no DOS search returns:
-// each of those is left out with a warning.
+// The search's answer, past every match whose name no DOS search returns
+// or the response file cannot hold: each of those is left out with a
+// warning.
 bool past_left_out(bool found, dos::FindRecord& record) {
     if (dos::SEARCH_GIVES_DOS_NAMES_ONLY) return found;
-    while (found && !dos::is_dos_name(record.name)) {
+    while (found && !(dos::is_dos_name(record.name) && dos::response_can_hold(record.name))) {
         console::put_warning_line("not a DOS file name, left out: ", record.name, text::length(record.name));
         found = dos::find_next(&record);
     }

@@ -230,4 +230,12 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
 
 void pass_on_interrupt(int /*status*/) {}
 
+bool response_can_hold(const char* /*name*/) {
+    return true;
+}
+
+bool short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
+    return false;
+}
+
 }  // namespace dos

@@ -205,4 +205,13 @@ FreeMemory free_memory() {
     return available_memory() / 16 * 16;
 }
 
+// The response file holds a name's own bytes.
+bool response_can_hold(const char* /*name*/) {
+    return true;
+}
+
+bool short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
+    return false;
+}
+
 }  // namespace dos
