@@ -37,8 +37,9 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/oblist.rc PROPERTIES
 
 # No time stamp in the PE header (two links give the same bytes), and the
 # release builds linked without symbols and debugging sections (the static
-# run-time's DWARF, 155 KB against 40 KB).  The file is not stripped again
-# by cpack: a strip writes the time of the strip into the header.
+# run-time's DWARF, which makes the file several times larger).  The file
+# is not stripped again by cpack: a strip writes the time of the strip into
+# the header.
 target_link_options(oblist PRIVATE -Wl,--no-insert-timestamp "$<$<CONFIG:Release,MinSizeRel>:-s>")
 
 # The Windows manual (man/oblist-windows.in), the copyright file and the

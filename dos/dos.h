@@ -75,9 +75,10 @@ int open_read(const char* path);
 // does not let this user remove it) refuses the create.
 //
 // Until complete_file is called on the handle, an interrupt of the
-// program (POSIX: SIGINT, SIGTERM, SIGHUP, where not ignored at its start;
-// Windows: a console event such as Ctrl-C) deletes the file before the
-// program ends, so no incomplete file is left under its name.
+// program (POSIX: every signal whose default ends the process and that
+// another process may send, where not ignored at its start; Windows: a
+// console event such as Ctrl-C) deletes the file before the program ends,
+// so no incomplete file is left under its name.
 int create_file(const char* path, FileIdentity* identity);
 
 // The file of `handle`, made by create_file, is complete: from now on an
@@ -162,6 +163,23 @@ FreeMemory free_memory();
 // Whether a program file of that path is present: an ordinary, hidden or
 // system file (find first with mask 06h); a directory does not count.
 bool program_present(const char* path);
+
+// Whether a program file that the librarian search found may be started
+// (a host shared by several users): TRUSTED, or why not.  A program in
+// the current directory (by its bare name or through a PATH element that
+// names that directory) must be the user's or the system's and writable
+// by no one else; one that is not counts as a file that cannot be opened.
+// Programs elsewhere, and every program on DOS and Windows, are TRUSTED.
+// start_program judges the file it starts again, and starts none that
+// fails.
+enum class ProgramTrust { TRUSTED, OTHER_OWNER, OTHERS_MAY_WRITE, GROUP_MAY_WRITE };
+ProgramTrust program_trust(const char* path);
+
+// Whether the current directory lets other users replace its entries: it
+// is writable by them and not sticky, so that another user may swap the
+// response file between its close and the librarian's read.  Always
+// false on DOS and Windows.
+bool current_directory_open_to_others();
 
 // The command tail of a program start: a length byte, the text, and a
 // carriage return that the length does not count.
