@@ -98,15 +98,21 @@ void delete_created_file(const char* path, const FileIdentity& identity);
 
 // Runs in one directory, one at a time.  Takes the lock of the current
 // directory that every run of the program takes before it creates its
-// response file; the process holds it until it ends.  With `wait` false,
-// BUSY at once when another process holds it; with `wait` true, waits for
-// it.  UNSUPPORTED: the file system (or the system) cannot lock, and the
-// run goes on without it.  A single-tasking system always grants it.
+// response file; the process holds it until it ends.  The lock is the
+// user's own: no other user's process can hold it (so runs of two users
+// in one directory do not take turns).  With `wait` false, BUSY at once
+// when another process holds it; with `wait` true, waits for it.
+// UNSUPPORTED: no such lock can be had (POSIX: no place of the user's own
+// for its file), and the run goes on without it.  A single-tasking system
+// always grants it.
 enum class LockResult { TAKEN, BUSY, UNSUPPORTED };
 LockResult lock_current_directory(bool wait);
 
 // Find first: starts a directory search on `spec` (wildcards in its last
-// component) with an attribute mask.  True when a first match was found;
+// component) with an attribute mask.  The matches come in the order the
+// system's search gives them: on DOS the directory's slots; where a file
+// system keeps an order of its own (POSIX, Windows), the order of the
+// names (dos_order.h), the same on every host.  True when a first match was found;
 // its name is then in record->name, until the next step of the search.
 // `spec` must stay unchanged until the search ends.  Whatever find_first
 // returns, find_end ends the search.
@@ -120,9 +126,9 @@ void find_end(FindRecord* record);
 
 // After find_first or find_next returned false: true when the search
 // ended because a directory could not be read (the spec's directory
-// exists, but access is denied, a read failed, or it is not a directory),
-// false when there was no (further) match, the directory is missing or the
-// spec is malformed.  Asked before find_end.  The DOS search never reports
+// exists, but access is denied, or it is not a directory), false when
+// there was no (further) match, the directory is missing or the spec is
+// malformed.  A read that failed is no such answer: service_failure.  Asked before find_end.  The DOS search never reports
 // the first kind.
 bool find_unreadable(const FindRecord* record);
 
