@@ -98,10 +98,13 @@ void delete_created_file(const char* path, const FileIdentity& identity);
 
 // Runs in one directory, one at a time.  Takes the lock of the current
 // directory that every run of the program takes before it creates its
-// response file; the process holds it until it ends.  With `wait` false,
-// BUSY at once when another process holds it; with `wait` true, waits for
-// it.  UNSUPPORTED: the file system (or the system) cannot lock, and the
-// run goes on without it.  A single-tasking system always grants it.
+// response file; the process holds it until it ends.  The lock is the
+// user's own: no other user's process can hold it (so runs of two users
+// in one directory do not take turns).  With `wait` false, BUSY at once
+// when another process holds it; with `wait` true, waits for it.
+// UNSUPPORTED: no such lock can be had (POSIX: no place of the user's own
+// for its file), and the run goes on without it.  A single-tasking system
+// always grants it.
 enum class LockResult { TAKEN, BUSY, UNSUPPORTED };
 LockResult lock_current_directory(bool wait);
 
