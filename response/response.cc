@@ -124,10 +124,16 @@ void write_entries(FileWriter& w, const char* spec, const char* prefix) {
 
 // Runs in one directory take turns: the lock of the current directory,
 // held until the process ends; a run that has to wait says so once.
+// Where no lock can be had, the run goes on without one, and says so.
 void take_directory_lock() {
-    if (dos::lock_current_directory(false) != dos::LockResult::BUSY) return;
-    console::put_progress_line("waiting for another run in this directory");
-    (void)dos::lock_current_directory(true);  // granted, or the run goes on without it
+    dos::LockResult got = dos::lock_current_directory(false);
+    if (got == dos::LockResult::BUSY) {
+        console::put_progress_line("waiting for another run in this directory");
+        got = dos::lock_current_directory(true);
+    }
+    if (got != dos::LockResult::TAKEN) {
+        console::put_warning_line("no lock for this directory, runs here may overlap");
+    }
 }
 
 }  // namespace

@@ -174,6 +174,16 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     return result;
 }
 
+// Windows judges no program file by its owner (its own program search
+// takes the current directory first too), nor the current directory.
+ProgramTrust program_trust(const char* /*path*/) {
+    return ProgramTrust::TRUSTED;
+}
+
+bool current_directory_open_to_others() {
+    return false;
+}
+
 // The system's own words for the last refused start.
 const char* start_failure_reason() {
     return failure_reason;

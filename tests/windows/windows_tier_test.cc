@@ -393,7 +393,7 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
     // The librarian is started by the path it was found at.
     const std::optional<std::string> argv0 =
         w.argv0 != nullptr ? std::optional<std::string>(support::expand_root(w.argv0, root)) : std::nullopt;
-    support::judge(c, o, {.root = root, .program = argv0});
+    support::judge(c, o, {.root = root, .program = argv0, .sorted_entries = true});
 
     if (w.hard_link != nullptr) {
         EXPECT_EQ(OUTSIDE_TEXT, support::read_file(outside_file(run.scratch, c)))
