@@ -128,8 +128,8 @@ void find_end(FindRecord* record);
 // ended because a directory could not be read (the spec's directory
 // exists, but access is denied, or it is not a directory), false when
 // there was no (further) match, the directory is missing or the spec is
-// malformed.  A read that failed is no such answer: service_failure.  Asked before find_end.  The DOS search never reports
-// the first kind.
+// malformed.  A read that failed is no such answer: service_failure.  Asked before find_end.  The DOS search
+// never reports the first kind.
 bool find_unreadable(const FindRecord* record);
 
 // Whether the response file can hold `name`, a match of the directory
