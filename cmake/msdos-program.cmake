@@ -32,6 +32,23 @@ add_custom_command(TARGET oblist_com POST_BUILD
           -P ${PROJECT_SOURCE_DIR}/cmake/msdos-size.cmake
   VERBATIM)
 
+# The DOS package, build-dos/OBLIST.ZIP (cmake/dos-package.cmake):
+#   cmake --build --preset dos --target dos_package
+find_program(OBLIST_GROFF groff)
+find_program(OBLIST_ZIP zip)
+if(OBLIST_GROFF AND OBLIST_ZIP)
+  add_custom_target(dos_package
+    COMMAND ${CMAKE_COMMAND} -DSOURCE_DIR=${PROJECT_SOURCE_DIR} -DBINARY_DIR=${PROJECT_BINARY_DIR}
+            -DCOM=$<TARGET_FILE:oblist_com> -DGROFF=${OBLIST_GROFF} -DVERSION=${PROJECT_VERSION}
+            -DOUT=${PROJECT_BINARY_DIR}/OBLIST.ZIP -P ${PROJECT_SOURCE_DIR}/cmake/dos-package.cmake
+    DEPENDS oblist_com
+    BYPRODUCTS ${PROJECT_BINARY_DIR}/OBLIST.ZIP
+    COMMENT "The DOS package OBLIST.ZIP"
+    VERBATIM)
+else()
+  message(STATUS "groff or zip not found: no DOS package (target dos_package)")
+endif()
+
 option(BUILD_TESTING "Build the programs that the DOS tests use" ON)
 if(BUILD_TESTING)
   # The stand-in librarian: records its command tail and exits with the

@@ -67,6 +67,18 @@ function(oblist_install_rules)
   # command: it goes to the libexec directory, its sources to the
   # documentation.
   install(TARGETS oblist_librarian RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/oblist)
+  # The compilers' .comment notes ("GCC: (Debian ...)", also from the C
+  # run-time start files) serve nobody in an installed program: removed
+  # after the install (and its strip, for the package).
+  if(CMAKE_OBJCOPY)
+    install(CODE "
+      foreach(program ${CMAKE_INSTALL_BINDIR}/oblist ${CMAKE_INSTALL_LIBEXECDIR}/oblist/librarian)
+        set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\")
+        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${file}\"
+                        COMMAND_ERROR_IS_FATAL ANY)
+      endforeach()
+    ")
+  endif()
   install(FILES examples/librarian/librarian.cc examples/librarian/response_reader.cc
                 examples/librarian/response_reader.h
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/librarian)
@@ -74,6 +86,9 @@ function(oblist_install_rules)
   install(FILES completion/oblist.bash DESTINATION ${CMAKE_INSTALL_DATADIR}/bash-completion/completions
           RENAME oblist)
   install(FILES packaging/copyright DESTINATION ${CMAKE_INSTALL_DOCDIR})
+  # What lintian reports of the package on purpose: the help screen's kept
+  # spelling.
+  install(FILES packaging/lintian-overrides DESTINATION ${CMAKE_INSTALL_DATADIR}/lintian/overrides RENAME oblist)
 
   if(NOT OBLIST_GZIP)
     message(FATAL_ERROR "gzip is needed to install the manual page and the changelog")
@@ -124,6 +139,15 @@ function(oblist_install_rules)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "binutils")
   set(CPACK_STRIP_FILES TRUE)
+  # The same package from every packing of one source tree: the date,
+  # time zone and locale (cmake/cpack-options.cmake) and the modes
+  # (cmake/cpack-staging.cmake for the files, cmake/cpack-deb.cmake for the
+  # ar members) are set by cpack itself, not left to the caller; the
+  # owners are root's by the generator.
+  set(CPACK_OBLIST_SOURCE_DIR ${PROJECT_SOURCE_DIR})
+  set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake)
+  set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)
+  set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb.cmake)
   include(CPack)
 endfunction()
 

@@ -1,7 +1,7 @@
 # bash completion for oblist:  oblist lib {zt | ms} char run [[spec]...spec]
 #
 # Argument 1, the library name, completes directories (it may carry a
-# directory part); argument 2 is zt or ms, argument 4 y or n, each in the
+# directory part), or, begun with "--", the options --help and --version; argument 2 is zt or ms, argument 4 y or n, each in the
 # letter case begun with; argument 3, the replacement character, has no
 # completion; every further argument is an object file spec and completes
 # .OBJ files in any letter case, and directories.
@@ -12,6 +12,10 @@ _oblist() {
     COMPREPLY=()
     case $COMP_CWORD in
     1)
+        if [[ $cur == --* ]]; then
+            mapfile -t COMPREPLY < <(compgen -W '--help --version' -- "$cur")
+            return
+        fi
         compopt -o filenames -o nospace 2>/dev/null || :
         mapfile -t COMPREPLY < <(compgen -d -- "$cur")
         return

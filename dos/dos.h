@@ -41,6 +41,14 @@ void write_console(int handle, const char* bytes, text::Size count);
 // character set when the console is a terminal.
 void write_console_cp437(int handle, const char* bytes, text::Size count);
 
+// Only where dos_platform.h sets HELP_AND_VERSION_OPTIONS (no other
+// backend has it): writes one line of the answer to "--help" or
+// "--version", or of the report that it could not be written, in the
+// host's own text form: the bytes, shown in the character set of the
+// user's locale when `cp437` says they are drawn in code page 437, then
+// the host's line end.  False when not every byte was written.
+bool write_answer_line(int handle, const char* bytes, text::Size count, bool cp437);
+
 // Ends the process with the status (0 to 255).
 [[noreturn]] void exit_process(int status);
 

@@ -1,5 +1,6 @@
 #include "driver/run.h"
 
+#include "dos/dos.h"
 #include "launch/launch.h"
 #include "libname/libname.h"
 #include "report/report.h"
@@ -11,11 +12,24 @@ namespace {
 
 const char* const DEFAULT_SPECS[] = {"*.OBJ"};
 
+// An argument given alone that asks for help or the version in the way of
+// the system's own programs: "/?" on every system, as "?" does, and
+// "--help" and "--version" where the host's programs take them.  Returns
+// when it is none of these.
+void answer_lone_request(const char* argument) {
+    if (text::equal(argument, "/?")) show_help();
+    if constexpr (dos::HELP_AND_VERSION_OPTIONS) {
+        if (text::equal(argument, "--help")) answer_help();
+        if (text::equal(argument, "--version")) answer_version();
+    }
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
     dos::start_up();
 
+    if (argc == 2) answer_lone_request(argv[1]);
     if (argc > 1 && argv[1][0] == '?') show_help();
     show_banner();
     // cppcheck-suppress knownConditionTrueFalse ; it misses that show_help does not return

@@ -1,5 +1,5 @@
-// The exit statuses of a run: the selected librarian, the help screen and
-// the error kinds.
+// The exit statuses of a run: the selected librarian, the help screen, the
+// help and version answers and the error kinds.
 #ifndef OBLIST_REPORT_EXIT_STATUS_H
 #define OBLIST_REPORT_EXIT_STATUS_H
 
@@ -21,6 +21,13 @@ enum ErrorKind {
 };
 
 constexpr int EXIT_HELP = 100;
+
+// The answer to "--help" or "--version", where the host's programs take
+// them (dos::HELP_AND_VERSION_OPTIONS): 0, or 3 when standard output
+// refused it, the first failure status (1 and 2 mean a librarian
+// selected).
+constexpr int EXIT_ANSWERED = 0;
+constexpr int EXIT_ANSWER_FAILED = 3;
 
 // The response file could not be created or written.  This is not 1, the
 // status that also means "ZORLIB selected", so that a batch file cannot

@@ -5,7 +5,12 @@
 
 namespace {
 
-// The maker's notice of the banner and the help box: 49 characters.
+// The program's name and version, as the banner, the help box and the
+// version answer show them.
+#define NAME_AND_VERSION "OBLIST 1.01"
+
+// The maker's notice of the banner, the help box and the version answer:
+// 49 characters.
 const char MAKERS_NOTICE[] = "Made by the OBLIST developers - free to share it.";
 
 const char HELP_HINT[] = "        Type OBLIST ? for help";
@@ -20,10 +25,10 @@ constexpr char TOP_RIGHT = '\xB8';
 constexpr char BOTTOM_LEFT = '\xD4';
 constexpr char BOTTOM_RIGHT = '\xBE';
 
-const char BANNER_LINE[] = RIGHT_POINTER " OBLIST 1.01 " LEFT_POINTER;
+const char BANNER_LINE[] = RIGHT_POINTER " " NAME_AND_VERSION " " LEFT_POINTER;
 
 const char HELP_TITLE_ROW[] =
-    BAR "Pellucent OBLIST 1.01 " RIGHT_POINTER " Librarian response file generator" BAR;
+    BAR "Pellucent " NAME_AND_VERSION " " RIGHT_POINTER " Librarian response file generator" BAR;
 
 const char* const HELP_TEXT[] = {
     "",
@@ -49,24 +54,25 @@ const char* const HELP_TEXT[] = {
 
 constexpr text::Size BOX_INSIDE = 57;
 
+// Room for one box row: the bars or corners and the terminator.
+constexpr text::Size BOX_ROW = BOX_INSIDE + 3;
+
 void spaces(text::Builder& b, text::Size count) {
     for (text::Size i = 0; i < count; ++i) text::append_char(b, ' ');
 }
 
 // A top or bottom row of the box: a corner, double bars, a corner.
-void box_edge(char left, char right) {
-    char row[BOX_INSIDE + 3];
-    text::Builder b = text::builder(row, sizeof row);
+const char* box_edge(char* row, char left, char right) {
+    text::Builder b = text::builder(row, BOX_ROW);
     text::append_char(b, left);
     for (text::Size i = 0; i < BOX_INSIDE; ++i) text::append_char(b, DOUBLE_BAR);
     text::append_char(b, right);
-    console::put_cp437_line(console::ERR, row);
+    return row;
 }
 
 // The box row that carries the maker's notice, centred between the bars.
-void notice_row() {
-    char row[BOX_INSIDE + 3];
-    text::Builder b = text::builder(row, sizeof row);
+const char* notice_row(char* row) {
+    text::Builder b = text::builder(row, BOX_ROW);
     text::Size notice = text::length(MAKERS_NOTICE);
     if (notice > BOX_INSIDE) notice = BOX_INSIDE;
     text::Size left = (BOX_INSIDE - notice) / 2;
@@ -75,7 +81,12 @@ void notice_row() {
     text::append(b, MAKERS_NOTICE, notice);
     spaces(b, BOX_INSIDE - notice - left);
     text::append(b, BAR);
-    console::put_cp437_line(console::ERR, row);
+    return row;
+}
+
+bool put_on_standard_error(const char* line) {
+    console::put_cp437_line(console::ERR, line);
+    return true;
 }
 
 [[noreturn]] void report_file_failure(char* name, const char* what) {
@@ -95,12 +106,24 @@ void show_banner() {
 }
 
 void show_help() {
-    box_edge(TOP_LEFT, TOP_RIGHT);
-    console::put_cp437_line(console::ERR, HELP_TITLE_ROW);
-    notice_row();
-    box_edge(BOTTOM_LEFT, BOTTOM_RIGHT);
-    for (const char* line : HELP_TEXT) console::put_cp437_line(console::ERR, line);
+    (void)each_help_line(put_on_standard_error);
     dos::exit_process(EXIT_HELP);
+}
+
+bool each_help_line(bool (*put)(const char* line)) {
+    char row[BOX_ROW];
+    if (!put(box_edge(row, TOP_LEFT, TOP_RIGHT)) || !put(HELP_TITLE_ROW) || !put(notice_row(row)) ||
+        !put(box_edge(row, BOTTOM_LEFT, BOTTOM_RIGHT))) {
+        return false;
+    }
+    for (const char* line : HELP_TEXT) {
+        if (!put(line)) return false;
+    }
+    return true;
+}
+
+bool each_version_line(bool (*put)(const char* line)) {
+    return put(NAME_AND_VERSION) && put(MAKERS_NOTICE);
 }
 
 void report_error(ErrorKind kind, const char* text, long status) {

@@ -7,6 +7,20 @@
 void show_banner();
 [[noreturn]] void show_help();
 
+// The lines of the help screen, and of the version ("OBLIST 1.01" and the
+// maker's notice), one after another to `put`: code page 437 text without
+// a line end.  False as soon as `put` returns false.
+bool each_help_line(bool (*put)(const char* line));
+bool each_version_line(bool (*put)(const char* line));
+
+// Only where the host's programs take "--help" and "--version"
+// (dos::HELP_AND_VERSION_OPTIONS): the help screen, or the version, on
+// standard output in the host's text form (dos::write_answer_line), no
+// banner, ending with EXIT_ANSWERED; when standard output refuses it, a
+// report on standard error and EXIT_ANSWER_FAILED.
+[[noreturn]] void answer_help();
+[[noreturn]] void answer_version();
+
 // Prints the kind's message on standard output and ends the run with the
 // kind's value.  `text` is unused for ERR_FEW_ARGS, `status` is used only by
 // ERR_LIBRARIAN_FAILED: a librarian that the user interrupted (POSIX:

@@ -17,13 +17,24 @@ posix=$(git ls-files 'dos/posix/*.cc' 'examples/librarian/*.cc' | grep -v '_test
 msdos=$(git ls-files 'dos/msdos/*.cc' | grep -v '_test\.cc$')
 win32=$(git ls-files 'dos/win32/*.cc')
 
-echo "clang-tidy: POSIX build"
-printf '%s\n' $core $posix | xargs -P "$jobs" -n 1 clang-tidy -p build-analysis --quiet
-echo "clang-tidy: DOS build"
-printf '%s\n' $core $msdos | xargs -P "$jobs" -n 1 clang-tidy -p build-analysis-dos --quiet
+# clang-tidy on each file of a build (compile commands in $1), in
+# parallel.  The count that it prints for every file of the diagnostics
+# that it generated and then filtered out, in system headers or of checks
+# not enabled ("1788 warnings generated."), stays out of the log; every other line is shown, and a finding fails the
+# step (clang-tidy's status, through xargs, with pipefail).
+tidy() {
+  local build=$1
+  shift
+  printf '%s\n' "$@" | xargs -P "$jobs" -n 1 clang-tidy -p "$build" --quiet 2>&1 |
+    { grep -vE '^[0-9]+ warnings? generated\.$' || true; }
+}
 
+echo "clang-tidy: POSIX build"
+tidy build-analysis $core $posix
+echo "clang-tidy: DOS build"
+tidy build-analysis-dos $core $msdos
 echo "clang-tidy: Windows build"
-printf '%s\n' $core $win32 | xargs -P "$jobs" -n 1 clang-tidy -p build-analysis-win --quiet
+tidy build-analysis-win $core $win32
 
 echo "cppcheck"
 # useStlAlgorithm: the core is freestanding and has no <algorithm>.

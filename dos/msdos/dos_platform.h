@@ -25,6 +25,10 @@ constexpr unsigned long FILE_BUFFER_SIZE = 512;
 // look for names it would have to leave out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = true;
 
+// DOS programs are asked for help with "/?", which every build takes;
+// "--help" and "--version" stay arguments of a run.
+constexpr bool HELP_AND_VERSION_OPTIONS = false;
+
 // A file created by this program: one program runs at a time, and the
 // name alone tells the file.
 struct FileIdentity {};

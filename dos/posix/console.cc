@@ -2,9 +2,12 @@
 // are drawn in code page 437; they go out as those bytes, or as UTF-8 when
 // the stream is a terminal and the locale's character set is UTF-8.  A
 // locale that is not installed cannot be set; its name still tells what
-// the terminal shows.
+// the terminal shows.  The answers to "--help" and "--version" are the
+// host's own text: LF line ends, UTF-8 whenever the locale's character
+// set is, on a terminal or not.
 #include <langinfo.h>
 #include <locale.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <string.h>
 #include <strings.h>
@@ -12,6 +15,7 @@
 
 #include "cp437.h"
 #include "dos/dos.h"
+#include "signals.h"
 #include "write_all.h"
 
 namespace dos {
@@ -69,7 +73,35 @@ ArtForm form_of(int handle) {
     return form;
 }
 
+// Code page 437 text in UTF-8, written in pieces; false when a write failed.
+bool write_as_utf8(int handle, const char* bytes, text::Size count) {
+    char out[256];
+    size_t used = 0;
+    for (text::Size i = 0; i < count; ++i) {
+        if (used + CP437_UTF8_MAX > sizeof out) {
+            if (!write_all(handle, out, used)) return false;
+            used = 0;
+        }
+        used += cp437_to_utf8(static_cast<unsigned char>(bytes[i]), out + used);
+    }
+    return write_all(handle, out, used);
+}
+
 }  // namespace
+
+bool write_answer_line(int handle, const char* bytes, text::Size count, bool cp437) {
+    // A reader that has gone ends the program by SIGPIPE, as it ends the
+    // host's other programs, unless the caller ignored that signal (or the
+    // system refuses the change): then the write fails.
+    static bool pipe_signal_restored = false;
+    if (!pipe_signal_restored) {
+        pipe_signal_restored = true;
+        if (!ignored_at_start(SIGPIPE)) (void)signal(SIGPIPE, SIG_DFL);
+    }
+    const bool written =
+        cp437 && locale_is_utf8() ? write_as_utf8(handle, bytes, count) : write_all(handle, bytes, count);
+    return written && write_all(handle, "\n", 1);
+}
 
 void write_console(int handle, const char* bytes, text::Size count) {
     (void)write_all(handle, bytes, count);
@@ -80,16 +112,7 @@ void write_console_cp437(int handle, const char* bytes, text::Size count) {
         (void)write_all(handle, bytes, count);
         return;
     }
-    char out[256];
-    size_t used = 0;
-    for (text::Size i = 0; i < count; ++i) {
-        if (used + CP437_UTF8_MAX > sizeof out) {
-            (void)write_all(handle, out, used);
-            used = 0;
-        }
-        used += cp437_to_utf8(static_cast<unsigned char>(bytes[i]), out + used);
-    }
-    (void)write_all(handle, out, used);
+    (void)write_as_utf8(handle, bytes, count);
 }
 
 }  // namespace dos

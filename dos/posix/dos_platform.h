@@ -31,6 +31,10 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // response writer leaves them out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 
+// The host's programs answer "--help" and "--version", given alone, on
+// standard output with LF line ends (write_answer_line).
+constexpr bool HELP_AND_VERSION_OPTIONS = true;
+
 // The name of a match is the host directory's own copy, valid until the
 // next step of the search.
 struct FindRecord {

@@ -1,5 +1,5 @@
-// Creating, completing and deleting the program's file, and the lock of
-// the current directory, on a host shared by several users and programs.
+// Creating, completing and deleting the program's file on a host shared
+// by several users and programs.
 //
 // The file is created in its directory and nowhere else: the entry of that
 // name is examined without following it, opened without following a link
@@ -10,7 +10,6 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <string.h>
-#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -86,9 +85,6 @@ constexpr int DIRECTORY_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
-// The directory descriptor of the lock, held until the process ends.
-int lock_fd = -1;
-
 }  // namespace
 
 int create_file(const char* path, FileIdentity* identity) {
@@ -139,17 +135,6 @@ void delete_created_file(const char* path, const FileIdentity& identity) {
         forget_name_of(r.path.text);
     }
     release_guard();
-}
-
-LockResult lock_current_directory(bool wait) {
-    if (lock_fd < 0) lock_fd = open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (lock_fd < 0) return LockResult::UNSUPPORTED;
-    int rc;
-    do {
-        rc = flock(lock_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
-    } while (rc != 0 && errno == EINTR);
-    if (rc == 0) return LockResult::TAKEN;
-    return errno == EWOULDBLOCK ? LockResult::BUSY : LockResult::UNSUPPORTED;
 }
 
 }  // namespace dos

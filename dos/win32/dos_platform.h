@@ -32,6 +32,11 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // response writer leaves them out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 
+// Windows programs are asked for help with "/?", as DOS programs are,
+// which every build takes; "--help" and "--version" stay arguments of a
+// run, as in the DOS program.
+constexpr bool HELP_AND_VERSION_OPTIONS = false;
+
 struct FindRecord {
     void* search;         // the system's search handle; nullptr when none is open
     NamePattern pattern;  // the last component of the spec, prepared

@@ -43,6 +43,9 @@ check() {
 # argument 1, the library name: directories
 check "" "" "LIBS X.OBJ"
 check "" "L" "LIBS"
+# or, begun with --, the two options
+check "" "--" "--help --version"
+check "" "--v" "--version"
 # argument 2: zt or ms, in the case begun with
 check "q~" "" "ms zt"
 check "q~" "z" "zt"

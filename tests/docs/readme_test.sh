@@ -1,13 +1,21 @@
 #!/usr/bin/env bash
-# What README.md and the manual page say, checked where a command can
-# check it: the Quick start, the response files shown, the streams, the
-# quoting, the fallback to LIB.EXE, bare entry names, the make and CMake
-# rules, the prerequisites (what CI installs) and the links.
+# What README.md, the manual page and the notes in docs/ say, checked where
+# a command can check it: the Quick start and the demo, the response files
+# shown, the header of a library found along LIB, what a spec lists, the
+# streams, the quoting, the help screen's kept texts, --help and
+# --version, the fallback to LIB.EXE, bare entry names, the 67-character
+# limit, device names, the make and CMake rules, the prerequisites (what CI
+# installs, as a table and as one line), the analysed builds, the
+# sanitizer run's tiers, no size figure of OBLIST.COM, and the links.
 #   readme_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source=$1 build=$2
 readme=$source/README.md
 page=$build/oblist.1
+# README.md with its lines joined, for phrases that a line break may cut.
+readme_text=$(tr '\n' ' ' <"$readme")
+# The manual page as a reader sees it, without hyphenation or adjusting.
+page_text=$(MANWIDTH=1000 man --nh --nj -l "$page" 2>/dev/null | col -b)
 oblist=$build/oblist
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
@@ -32,6 +40,15 @@ sorted_entries() {
 # Quick start: exactly the two commands.
 quick=$(block_after '## Quick start' | sed 's/ *#.*//')
 [ "$quick" = $'bash examples/demo.sh\nbash tests/run-all.sh' ] || fail "the Quick start is not the two commands: $quick"
+
+# The demo: the README names the oblist calls that examples/demo.sh makes,
+# in its order.
+demo_calls=$(grep -E '^oblist ' "$source/examples/demo.sh" | sed 's/ *>.*//')
+told_calls=$(sed -n '/^The demo compiles/,/^$/p' "$readme" | tr '\n' ' ' | grep -o '`oblist [^`]*`' | tr -d '`')
+[ "$demo_calls" = "$told_calls" ] || fail "the README's demo calls
+$told_calls
+are not those of examples/demo.sh
+$demo_calls"
 
 # The response files shown are what the program writes.
 work=$scratch/work
@@ -58,6 +75,58 @@ chmod +x "$scratch/bin/ZLIB.EXE"
 check_example 'For a new library, in a directory holding' '$_ZT_$.RSP' qvmzt~ zt c n
 check_example 'and for the Microsoft librarian' '$_MS_$.RSP' libs/qvm~ ms s n
 rm "$scratch/bin/ZLIB.EXE" "$work"/*.RSP
+
+# A library found along LIB: the element as written, a backslash and the
+# file name, in the header.
+mkdir "$scratch/libdir"
+touch "$scratch/libdir/QVMZTC.LIB"
+printf '#!/bin/sh\nexit 0\n' >"$scratch/bin/ZLIB.EXE"
+chmod +x "$scratch/bin/ZLIB.EXE"
+(cd "$work" && PATH=$scratch/bin LIB=../libdir "$oblist" qvmzt~ zt c n >/dev/null 2>&1) || true
+header=$(head -n 1 "$work/\$_ZT_\$.RSP" | tr -d '\r')
+[ "$header" = '../libdir\QVMZTC.LIB/B' ] || fail "LIB=../libdir gives the header $header"
+grep -qF "\`$header\`" <<<"$readme_text" || fail "the README does not show the header $header"
+grep -qF "$header" <<<"$page_text" || fail "the manual page does not show the header $header"
+rm -r "$scratch/libdir" "$scratch/bin/ZLIB.EXE" "$work"/*.RSP
+
+# What a spec lists: every entry that the DOS search returns for it.
+mkdir "$work/SUB"
+run q ms c n '*.*'
+listed_all=$(tr -d '\r' <"$work/\$_MS_\$.RSP" | sed -n 's/^+\(.*\) &$/\1/p' | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed_all" = '$_MS_$.RSP . .. A.OBJ B.OBJ LIBS SUB ' ] || fail "*.* lists $listed_all"
+rm "$work"/*.RSP
+run q ms c n '*'
+listed_bare=$(tr -d '\r' <"$work/\$_MS_\$.RSP" | sed -n 's/^+\(.*\) &$/\1/p' | LC_ALL=C sort | tr '\n' ' ')
+[ "$listed_bare" = '. .. LIBS SUB ' ] || fail "* lists $listed_bare"
+rm -r "$work/SUB" "$work"/*.RSP
+grep -qF '`*.*` also lists `.`, `..`, the subdirectories, the librarian programs and the response file itself, and `*` (names without an extension) `.`, `..` and the subdirectories' <<<"$readme_text" ||
+    fail "the README does not say what *.* and * list"
+grep -qF 'also lists ., .., the subdirectories, the librarian programs and the response file itself' <<<"$page_text" ||
+    fail "the manual page does not say what *.* lists"
+
+# Device names are files of the directory on POSIX.
+touch "$work/NUL.OBJ" "$work/CON.OBJ"
+run q ms c n
+grep -q '^+NUL.OBJ &' <(tr -d '\r' <"$work/\$_MS_\$.RSP") && grep -q '^+CON.OBJ &' <(tr -d '\r' <"$work/\$_MS_\$.RSP") ||
+    fail "NUL.OBJ and CON.OBJ are not listed: $(cat "$work/\$_MS_\$.RSP")"
+rm "$work/NUL.OBJ" "$work/CON.OBJ" "$work"/*.RSP
+touch "$work/NUL.LIB"
+run nul ms c n
+[ "$(head -n 1 "$work/\$_MS_\$.RSP" | tr -d '\r')" = 'NUL.LIB /NOI' ] && ! grep -q '^Y' "$work/\$_MS_\$.RSP" ||
+    fail "the library NUL.LIB is not taken as an existing file: $(cat "$work/\$_MS_\$.RSP")"
+rm "$work/NUL.LIB" "$work"/*.RSP
+grep -q 'DOS device names (`CON`, `NUL`, `AUX`' "$source/docs/posix.md" || fail "docs/posix.md does not tell the device names"
+
+# The 67 characters are the prepared name without ".LIB": a name of 67
+# (given with an extension, which is dropped) passes, one of 68 does not.
+dirs=$(printf 'd%.0s' $(seq 58))
+run "$dirs/qvmztcab.obj" ms c n
+[ "$status" = 0 ] || fail "a prepared name of 67 characters ended with $status"
+rm -f "$work"/*.RSP
+run "${dirs}x/qvmztcab" ms c n
+[ "$status" = 252 ] || fail "a prepared name of 68 characters ended with $status, not 252"
+grep -qF '`.LIB` not counted' <<<"$readme_text" || fail "the README does not say what the 67 characters count"
+grep -qF 'without .LIB) at most 67' <<<"$page_text" || fail "the manual page does not say what the 67 characters count"
 
 # "With zt and neither ZLIB.EXE nor ZORLIB.EXE found ... $_MS_$.RSP ...
 # status 0".
@@ -86,6 +155,34 @@ grep -q "can't open" "$scratch/err" && ! grep -q "can't open" "$scratch/out" ||
 grep -q '^OBLIST: ' "$scratch/out" && ! grep -q '^OBLIST: ' "$scratch/err" ||
     fail "the OBLIST: lines are not on standard output alone"
 rmdir "$work/\$_MS_\$.RSP"
+
+# The help screen's kept texts are what the program writes, and the
+# README and the manual page name them.
+run '?'
+help_screen=$(cat "$scratch/err")
+run
+hint=$(cat "$scratch/out")
+for kept in 'Usage: OLBIST lib {zt | ms} char run [[spec]...spec]' "('~' char is replacable)" 'Type OBLIST ? for help'; do
+    grep -qF -- "$kept" <<<"$help_screen$hint" || fail "the program does not write $kept"
+    grep -qF -- "$kept" <<<"$readme_text" || fail "the README does not name the kept text $kept"
+    grep -qF -- "$kept" <<<"$page_text" || fail "the manual page does not name the kept text $kept"
+done
+grep -qF "\`oblist '?'\`" "$readme" || fail "the README does not show how to quote ?"
+
+# /? alone is the help screen; --help and --version answer on standard
+# output with status 0 (3 when it cannot take them), as the README says.
+run '/?'
+[ "$status" = 100 ] && [ "$(cat "$scratch/err")" = "$help_screen" ] || fail "oblist /?: status $status"
+run --help
+[ "$status" = 0 ] && [ ! -s "$scratch/err" ] && ! grep -q $'\r' "$scratch/out" &&
+    [ "$(wc -l <"$scratch/out")" = 23 ] || fail "oblist --help: status $status, streams"
+run --version
+[ "$status" = 0 ] && [ "$(head -n 1 "$scratch/out")" = 'OBLIST 1.01' ] || fail "oblist --version: status $status"
+(cd "$work" && "$oblist" --version >/dev/full 2>"$scratch/err") && status=0 || status=$?
+[ "$status" = 3 ] && grep -qF "OBLIST: Error - can't write standard output" "$scratch/err" ||
+    fail "oblist --version to a full disk ended with $status"
+grep -qF '| 3 | POSIX: the answer to `--help` or `--version` could not be written' "$readme" ||
+    fail "the README's status table does not hold 3"
 
 # Quoting: unquoted, ? becomes a one-letter file name of the directory.
 touch "$work/x"
@@ -124,6 +221,38 @@ listed=$(sed -n '/^## Prerequisites/,/^## /p' "$readme" | grep '^|' | tail -n +3
 ci=$( (sed -n 's/^packages=(\(.*\))$/\1/p' "$source/.ci/run" | tr ' ' '\n'
     cat "$source"/.ci/steps/*.packages | grep -v '^#') | grep . | sort -u)
 [ "$listed" = "$ci" ] || fail "the prerequisites differ from what CI installs: $(diff <(echo "$listed") <(echo "$ci") | grep '^[<>]' | tr '\n' ' ')"
+
+# The line to paste installs the same packages.
+line=$(block_after 'as one line to paste' | grep '^apt-get install ' | sed 's/^apt-get install //' | tr ' ' '\n' |
+    grep -v '^-' | grep . | sort -u)
+[ "$line" = "$ci" ] || fail "the apt-get line differs from what CI installs: $(diff <(echo "$line") <(echo "$ci") | grep '^[<>]' | tr '\n' ' ')"
+
+# HACKING.md names every build that the analysis step runs clang-tidy on.
+analysed=$(sed -n 's/^echo "clang-tidy: \(.*\) build"$/\1/p' "$source/.ci/steps/25-analysis.sh" | tr '\n' ' ')
+[ -n "$analysed" ] || fail "no clang-tidy builds found in .ci/steps/25-analysis.sh"
+told=$(grep -o 'on the [A-Za-z, ]* build and `cppcheck`' "$source/HACKING.md" || true)
+for b in $analysed; do
+    grep -q "$b" <<<"$told" || fail "HACKING.md's analysis line ($told) leaves out the $b build"
+done
+
+# docs/reliability.md names the tiers that the sanitizer preset runs: the
+# build's labels but those that the preset leaves out and the differential
+# tier, which a sanitizer build does not configure.
+excluded=$(grep -o '"exclude": {"label": "[^"]*"}' "$source/CMakePresets.json" | sed 's/.*"label": "\^(\(.*\))\$"}/\1/' | tr '|' '\n')
+[ -n "$excluded" ] || fail "no label filter found in the asan preset"
+labels=$(ctest --test-dir "$build" --print-labels 2>&1) || fail "ctest --print-labels: $labels"
+sanitized=$(sed -n 's/^  //p' <<<"$labels" | grep -vxF -e differential $(printf -- '-e %s ' $excluded) | sort || true)
+said=$(sed -n '/^- \*\*Sanitizers/,/^- \*\*Fuzzing/p' "$source/docs/reliability.md" | tr '\n' ' ' |
+    sed 's/.*runs the tiers \(.*\) (the preset.*/\1/' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)
+[ "$sanitized" = "$said" ] || fail "docs/reliability.md says the sanitizer run has the tiers $(echo $said), it has $(echo $sanitized)"
+
+# No size figure of OBLIST.COM that the build changes; the limit that the
+# build holds is the one docs/msdos.md gives.
+if grep -nE '[0-9]+,[0-9]{3} bytes' "$source/docs/msdos.md" "$readme"; then
+    fail "a size figure of OBLIST.COM is written down"
+fi
+limit=$(grep -o 'LIMIT=[0-9]*' "$source/cmake/msdos-program.cmake" | cut -d= -f2)
+grep -q "fails above $((limit / 1024)) KB" "$source/docs/msdos.md" || fail "docs/msdos.md does not give the build's limit of $limit bytes"
 
 # Every relative link of the README leads to a file.
 for target in $(grep -o '](\([^)#:]*\))' "$readme" | sed 's/^](//; s/)$//'); do

@@ -32,6 +32,12 @@ inline const e2e::Case DOS_CASES[] = {
     {.name = "QBLANK", .files = "ZLIB.EXE=0", .command_line = "\"q q\"\tzt  c\t n",
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q Q.LIB/B/C\n\nQ Q.LST;\n", .ordered = true},
+    // "/?" as DOS passes it: typed as OBLIST/? the tail is "/?" with no
+    // blank before it; with blanks and a tab around it, or quoted, it is
+    // still the one argument "/?".
+    {.name = "SLASHQT", .command_line = "/?", .whole_tail = true, .status = 100, .err = TXT_HELP_SCREEN},
+    {.name = "SLASHQB", .command_line = " \t/?  ", .whole_tail = true, .status = 100, .err = TXT_HELP_SCREEN},
+    {.name = "SLASHQQ", .command_line = "\"/?\"", .status = 100, .err = TXT_HELP_SCREEN},
     // An argument that begins with '=' is a stack-size setting of the
     // start-up and is not passed on; a quoted one is an argument.
     {.name = "EQUALS", .files = "A.OBJ B.OBJ ZLIB.EXE=0", .command_line = "=4096 qvmzt~ =x zt c n",

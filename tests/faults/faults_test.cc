@@ -88,6 +88,44 @@ TEST(ConsoleFaults, UnwritableStreamsChangeNeitherTheRunNorItsStatus) {
     }
 }
 
+// The answers to --help and --version when standard output refuses them:
+// a report on standard error and status 3; a reader that has gone ends the
+// program by SIGPIPE, as it ends a filter, unless the caller ignored it.
+TEST(ConsoleFaults, AnAnswerThatCannotBeWrittenFails) {
+    struct AnswerCase {
+        const char* what;
+        const char* option;
+        Stream out;
+        bool pipe_ignored;
+        int status;
+        bool reported;
+    };
+    const AnswerCase cases[] = {
+        {"--help to /dev/full", "--help", Stream::DEV_FULL, false, 3, true},
+        {"--version to /dev/full", "--version", Stream::DEV_FULL, false, 3, true},
+        {"--help, standard output closed", "--help", Stream::CLOSED, false, 3, true},
+        {"--version, standard output closed", "--version", Stream::CLOSED, false, 3, true},
+        {"--help to a pipe without reader", "--help", Stream::BROKEN_PIPE, false, 256 + SIGPIPE, false},
+        {"--version to a pipe without reader", "--version", Stream::BROKEN_PIPE, false, 256 + SIGPIPE, false},
+        {"--help to a pipe without reader, SIGPIPE ignored", "--help", Stream::BROKEN_PIPE, true, 3, true},
+        {"--version to a pipe without reader, SIGPIPE ignored", "--version", Stream::BROKEN_PIPE, true, 3,
+         true},
+    };
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.what);
+        Staged scene;
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.out = c.out;
+        if (c.pipe_ignored) options.ignored_signals = {SIGPIPE};
+        const Result r = scene.run({c.option}, options);
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(r.err, c.reported ? "OBLIST: Error - can't write standard output\n" : "");
+        EXPECT_TRUE(scene.librarian_runs().empty());
+        EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+    }
+}
+
 // ---------------------------------------------------------------------------
 // The response file cannot be written.  (What its name may hold before the
 // run: shared_host_test.cc.)

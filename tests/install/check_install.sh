@@ -43,6 +43,14 @@ check_tree() {
         fail "share/bash-completion/completions/oblist is not completion/oblist.bash"
     cmp -s "$source/packaging/copyright" "$top/share/doc/oblist/copyright" ||
         fail "share/doc/oblist/copyright is not packaging/copyright"
+    cmp -s "$source/packaging/lintian-overrides" "$top/share/lintian/overrides/oblist" ||
+        fail "share/lintian/overrides/oblist is not packaging/lintian-overrides"
+    # No compiler notes (.comment) in the installed programs.
+    local program
+    for program in "$top/bin/oblist" "$top/libexec/oblist/librarian"; do
+        [ -f "$program" ] || continue
+        readelf -SW "$program" | grep -q -F ' .comment ' && fail "$program has a .comment section"
+    done
 
     local gz
     for gz in share/man/man1/oblist.1.gz share/doc/oblist/changelog.gz; do
@@ -68,7 +76,7 @@ check_tree() {
     local extra
     extra=$(cd "$top" && find . -type f | sort | grep -v -x -e ./bin/oblist -e ./libexec/oblist/librarian \
         -e ./share/man/man1/oblist.1.gz -e ./share/bash-completion/completions/oblist \
-        -e ./share/doc/oblist/copyright -e ./share/doc/oblist/changelog.gz \
+        -e ./share/doc/oblist/copyright -e ./share/doc/oblist/changelog.gz -e ./share/lintian/overrides/oblist \
         -e './share/doc/oblist/examples/librarian/[a-z_]*\.[ch]*' || true)
     [ -z "$extra" ] || fail "unexpected files installed: $extra"
 }

@@ -22,6 +22,16 @@ std::string as_written(const char* text, const Platform& p) {
     return crlf(expand_root(text, p.root));
 }
 
+// Standard output as the row gives it: CR LF, or the LF of the host's
+// help and version answers.
+std::string expected_out(const e2e::Case& c, const Platform& p) {
+    const std::string out = c.out;
+    if (out == TXT_HELP_ANSWER) return expected_help_answer();
+    const std::string lf = TXT_LF_LINES;
+    if (out.compare(0, lf.size(), lf) == 0) return expand_root(out.substr(lf.size()), p.root);
+    return as_written(c.out, p);
+}
+
 std::string expected_err(const e2e::Case& c) {
     const std::string err = c.err != nullptr ? c.err : "";
     if (err == TXT_HELP_SCREEN) return expected_help_screen();
@@ -81,7 +91,7 @@ void judge_figure(const std::string& out, const FigureBounds& bounds) {
 
 void judge(const e2e::Case& c, const Outcome& o, const Platform& p) {
     EXPECT_EQ(c.status, o.status) << c.name << ": the exit status";
-    const std::string out = as_written(c.out, p);
+    const std::string out = expected_out(c, p);
     EXPECT_TRUE(matches_with_figures(out, o.out)) << c.name << ": standard output\nexpected:\n"
                                                   << out << "actual:\n"
                                                   << o.out;

@@ -68,8 +68,7 @@ std::string sort_entries(const std::string& text) {
 }
 
 std::string expected_banner() {
-    return "\x10 OBLIST 1.01 \x11\r\n"
-           "Made by the OBLIST developers - free to share it.\r\n";
+    return "\x10 OBLIST 1.01 \x11\r\n" TXT_NOTICE "\r\n";
 }
 
 std::string expected_help_screen() {
@@ -96,9 +95,15 @@ std::string expected_help_screen() {
     };
     std::string s = "\xD5" + bars + "\xB8\r\n";
     s += "\xB3Pellucent OBLIST 1.01 \x10 Librarian response file generator\xB3\r\n";
-    s += "\xB3    Made by the OBLIST developers - free to share it.    \xB3\r\n";
+    s += "\xB3    " TXT_NOTICE "    \xB3\r\n";
     s += "\xD4" + bars + "\xBE\r\n\r\n";
     for (const char* line : lines) s += std::string(line) + "\r\n";
+    return s;
+}
+
+std::string expected_help_answer() {
+    std::string s = expected_help_screen();
+    s.erase(std::remove(s.begin(), s.end(), '\r'), s.end());
     return s;
 }
 

@@ -29,8 +29,16 @@
 // The response file for a new QVMZTC.LIB from A.OBJ and B.OBJ.
 #define TXT_ZT_NEW_AB "QVMZTC.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\nQVMZTC.LST;\n"
 
+// The maker's notice of the banner, the help box and the version.
+#define TXT_NOTICE "Made by the OBLIST developers - free to share it."
 // As a case's standard error: the help screen, with no banner before it.
 #define TXT_HELP_SCREEN "@HELP"
+// As a case's standard output: the help screen as the answer to "--help"
+// writes it, lines ending in LF, code page 437 bytes (no locale).
+#define TXT_HELP_ANSWER "@HELPLF"
+// At the start of a case's standard output: what follows ends its lines
+// in LF alone (the answers to "--help" and "--version").
+#define TXT_LF_LINES "@LF"
 // At the start of a case's standard error: what follows is the whole of
 // it, with no banner before it (what the DOS start-up writes before the
 // driver runs).
@@ -62,6 +70,10 @@ std::string sort_entries(const std::string& text);
 // 437 bytes).
 std::string expected_banner();
 std::string expected_help_screen();
+
+// The help screen as the answer to "--help" writes it without a UTF-8
+// locale: LF line ends, code page 437 bytes.
+std::string expected_help_answer();
 
 }  // namespace support
 

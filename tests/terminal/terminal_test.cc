@@ -1,11 +1,12 @@
 // The banner and the help screen on a terminal: UTF-8 when the stream is a
 // terminal and the locale's character set is UTF-8, code page 437 bytes in
-// every other case.  The program runs on a real pseudo-terminal in raw
-// mode, so the bytes read from its master side are exactly those written.
+// every other case; the answer to --help by the locale alone.  The program runs on a real pseudo-terminal in
+// raw mode, so the bytes read from its master side are exactly those written.
 #include <iconv.h>
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <ostream>
 #include <string>
@@ -184,5 +185,33 @@ TEST_P(Rendering, BannerAndMessage) {
 
 INSTANTIATE_TEST_SUITE_P(Streams, Rendering, ::testing::ValuesIn(CASES),
                          [](const auto& p) { return std::string(p.param.name); });
+
+// The answer to --help: on standard output with LF line ends, in the
+// locale's character set whether or not the stream is a terminal.
+struct AnswerCase {
+    const char* name;
+    std::map<std::string, std::string> env;
+    Stream out;
+    bool utf8;
+};
+
+TEST(HelpAnswer, IsInTheLocalesCharacterSetOnATerminalOrNot) {
+    const AnswerCase cases[] = {
+        {"utf8_pipe", {{"LANG", "C.UTF-8"}}, Stream::PIPE, true},
+        {"utf8_terminal", {{"LANG", "C.UTF-8"}}, Stream::TERMINAL, true},
+        {"unknown_utf8_pipe", {{"LANG", "xx_YY.UTF-8"}}, Stream::PIPE, true},
+        {"lc_all_c_terminal", {{"LANG", "C.UTF-8"}, {"LC_ALL", "C"}}, Stream::TERMINAL, false},
+        {"no_locale_pipe", {}, Stream::PIPE, false},
+    };
+    std::string cp437 = cp437_help().err;
+    cp437.erase(std::remove(cp437.begin(), cp437.end(), '\r'), cp437.end());
+    for (const AnswerCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        const support::Result o = run({"--help"}, c.out, Stream::PIPE, c.env);
+        EXPECT_EQ(0, o.status);
+        EXPECT_EQ("", o.err);
+        EXPECT_EQ(c.utf8 ? iconv_utf8(cp437) : cp437, o.out);
+    }
+}
 
 }  // namespace

@@ -1,0 +1,216 @@
+#include "dos/dos_order.h"
+
+#include "text/text.h"
+
+namespace dos {
+namespace {
+
+// A name seen as its key: the bytes of the base name upper-cased, a zero,
+// the bytes after the first dot upper-cased, a zero, then the name's own
+// bytes, then zeros without end.  No name holds a zero byte, so the key
+// orders the base names first (a shorter one before every longer one it
+// begins), then the rest, then the bytes, and tells any two names apart.
+// "." and ".." have an empty base name and rest, which puts them first.
+struct KeyView {
+    const char* name;
+    text::Size length;  // of the name
+    text::Size base;    // bytes of the base name
+    text::Size rest;    // bytes after the first dot
+};
+
+KeyView view_of(const char* name) {
+    KeyView v{name, 0, 0, 0};
+    bool dot = false;
+    for (const char* p = name; *p != '\0'; ++p) {
+        if (*p == '.' && !dot) {
+            dot = true;
+            v.base = static_cast<text::Size>(p - name);
+        }
+        ++v.length;
+    }
+    if (!dot) {
+        v.base = v.length;
+    } else if (v.length <= 2 && v.base == 0 && (v.length == 1 || name[1] == '.')) {
+        v.base = 0;  // "." or "..": nothing before or after a dot
+        v.rest = 0;
+        return v;
+    } else {
+        v.rest = v.length - v.base - 1;
+    }
+    return v;
+}
+
+// The bytes of the key in all: past them it is zeros.
+text::Size key_length(const KeyView& v) {
+    return v.base + 1 + v.rest + 1 + v.length;
+}
+
+unsigned char key_byte(const KeyView& v, text::Size at) {
+    if (at < v.base) return static_cast<unsigned char>(text::upper(v.name[at]));
+    at -= v.base;
+    if (at == 0) return 0;
+    at -= 1;
+    if (at < v.rest) return static_cast<unsigned char>(text::upper(v.name[v.base + 1 + at]));
+    at -= v.rest;
+    if (at == 0) return 0;
+    at -= 1;
+    return at < v.length ? static_cast<unsigned char>(v.name[at]) : 0;
+}
+
+// Eight bytes of the key from `at` on, the first in the top byte; `more`
+// is set when the key has any byte from `at` on.
+unsigned long long key_chunk(const char* name, text::Size at, bool& more) {
+    const KeyView v = view_of(name);
+    if (at < key_length(v)) more = true;
+    unsigned long long k = 0;
+    for (text::Size i = 0; i < 8; ++i) k = (k << 8) | key_byte(v, at + i);
+    return k;
+}
+
+// Within a range whose keys are chunks taken at one place.
+bool before(const OrderEntry& a, const OrderEntry& b) {
+    if (a.key != b.key) return a.key < b.key;
+    return compare_order(a.name, b.name) < 0;
+}
+
+void swap(OrderEntry& a, OrderEntry& b) {
+    const OrderEntry t = a;
+    a = b;
+    b = t;
+}
+
+void insertion_sort(OrderEntry* e, text::Size count) {
+    for (text::Size i = 1; i < count; ++i) {
+        const OrderEntry v = e[i];
+        text::Size j = i;
+        for (; j > 0 && before(v, e[j - 1]); --j) e[j] = e[j - 1];
+        e[j] = v;
+    }
+}
+
+void sift_down(OrderEntry* e, text::Size root, text::Size count) {
+    for (;;) {
+        text::Size child = 2 * root + 1;
+        if (child >= count) return;
+        if (child + 1 < count && before(e[child], e[child + 1])) ++child;
+        if (!before(e[root], e[child])) return;
+        swap(e[root], e[child]);
+        root = child;
+    }
+}
+
+// For a range the radix sort has no room left to split.
+void heap_sort(OrderEntry* e, text::Size count) {
+    for (text::Size i = count / 2; i > 0; --i) sift_down(e, i - 1, count);
+    for (text::Size end = count; end > 1; --end) {
+        swap(e[0], e[end - 1]);
+        sift_down(e, 0, end - 1);
+    }
+}
+
+// A range still to be sorted: its entries agree on the key's first
+// `chunk` * 8 + `depth` bytes, and their `key` holds chunk `chunk`.
+struct Range {
+    text::Size begin;
+    text::Size count;
+    text::Size chunk;
+    unsigned depth;
+};
+
+// Ranges this small are sorted by comparison.
+constexpr text::Size SMALL = 32;
+constexpr int RANGES_KEPT = 512;
+
+unsigned digit(const OrderEntry& e, unsigned depth) {
+    return static_cast<unsigned>(e.key >> (56 - 8 * depth)) & 0xFFU;
+}
+
+// Splits the range by the key byte at its depth, in place (each entry is
+// moved straight into its bucket), and hands every bucket of more than one
+// entry to `push`; a bucket of up to SMALL entries is sorted at once.
+template <typename Push>
+void split(OrderEntry* e, const Range& r, Push push) {
+    text::Size count[256] = {};
+    OrderEntry* base = e + r.begin;
+    for (text::Size i = 0; i < r.count; ++i) ++count[digit(base[i], r.depth)];
+    text::Size next[256];
+    text::Size end[256];
+    text::Size at = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        next[b] = at;
+        at += count[b];
+        end[b] = at;
+    }
+    for (unsigned b = 0; b < 256; ++b) {
+        while (next[b] < end[b]) {
+            OrderEntry v = base[next[b]];
+            unsigned d = digit(v, r.depth);
+            while (d != b) {
+                swap(v, base[next[d]++]);
+                d = digit(v, r.depth);
+            }
+            base[next[b]++] = v;
+        }
+    }
+    at = 0;
+    for (unsigned b = 0; b < 256; ++b) {
+        const text::Size n = count[b];
+        if (n > SMALL) {
+            push(Range{r.begin + at, n, r.chunk, r.depth + 1});
+        } else if (n > 1) {
+            insertion_sort(base + at, n);
+        }
+        at += n;
+    }
+}
+
+}  // namespace
+
+int compare_order(const char* a, const char* b) {
+    const KeyView x = view_of(a);
+    const KeyView y = view_of(b);
+    const text::Size lx = key_length(x);
+    const text::Size ly = key_length(y);
+    const text::Size n = lx > ly ? lx : ly;
+    for (text::Size i = 0; i < n; ++i) {
+        const unsigned char cx = key_byte(x, i);
+        const unsigned char cy = key_byte(y, i);
+        if (cx != cy) return cx < cy ? -1 : 1;
+    }
+    return 0;
+}
+
+void sort_in_order(OrderEntry* entries, text::Size count) {
+    if (count < 2) return;
+    bool more = false;
+    for (text::Size i = 0; i < count; ++i) entries[i].key = key_chunk(entries[i].name, 0, more);
+    if (count <= SMALL) {
+        insertion_sort(entries, count);
+        return;
+    }
+    Range ranges[RANGES_KEPT];
+    int kept = 0;
+    ranges[kept++] = Range{0, count, 0, 0};
+    while (kept > 0) {
+        Range r = ranges[--kept];
+        if (r.depth == 8) {
+            // The range agrees on this chunk: the next eight bytes decide.
+            const text::Size at = (r.chunk + 1) * 8;
+            bool any = false;
+            for (text::Size i = r.begin; i < r.begin + r.count; ++i)
+                entries[i].key = key_chunk(entries[i].name, at, any);
+            if (!any) continue;  // the same name more than once
+            r.chunk += 1;
+            r.depth = 0;
+        }
+        split(entries, r, [&](const Range& sub) {
+            if (kept < RANGES_KEPT) {
+                ranges[kept++] = sub;
+            } else {
+                heap_sort(entries + sub.begin, sub.count);
+            }
+        });
+    }
+}
+
+}  // namespace dos
