@@ -125,6 +125,19 @@ void find_end(FindRecord* record);
 // the first kind.
 bool find_unreadable(const FindRecord* record);
 
+// What the system could not answer.  When a lookup, an attribute query,
+// a program test, a create or a directory search cannot tell what it was
+// asked, because the system lacked descriptors or memory or a read of a
+// directory failed after it began, the service answers as for an absent
+// entry or the end of the matches, and from then on this gives one line of
+// text (no line end) that names what failed and the system's reason; it is
+// nullptr until then.  The run cannot go on: before the response file
+// exists it ends with that line and status 250, while the file is written
+// as when a write fails.  A directory that may not be read, or is no
+// directory, is an answer (find_unreadable), not such a failure.  The DOS
+// kernel's services never fail that way.
+const char* service_failure();
+
 // Bytes of memory available to a child process: a count as wide as the
 // host's sizes (64 bits on a 64-bit host, Windows included).
 using FreeMemory = text::Size;

@@ -166,11 +166,15 @@ void split(OrderEntry* e, const Range& r, Push push) {
 
 }  // namespace
 
-int compare_order(const char* a, const char* b) {
+namespace {
+
+// The keys of `a` and `b` compared, whole or up to the end of the rest
+// (no two of those parts are each other's beginning).
+int compare_keys(const char* a, const char* b, bool folded_only) {
     const KeyView x = view_of(a);
     const KeyView y = view_of(b);
-    const text::Size lx = key_length(x);
-    const text::Size ly = key_length(y);
+    const text::Size lx = folded_only ? x.base + x.rest + 2 : key_length(x);
+    const text::Size ly = folded_only ? y.base + y.rest + 2 : key_length(y);
     const text::Size n = lx > ly ? lx : ly;
     for (text::Size i = 0; i < n; ++i) {
         const unsigned char cx = key_byte(x, i);
@@ -178,6 +182,16 @@ int compare_order(const char* a, const char* b) {
         if (cx != cy) return cx < cy ? -1 : 1;
     }
     return 0;
+}
+
+}  // namespace
+
+int compare_order(const char* a, const char* b) {
+    return compare_keys(a, b, false);
+}
+
+int compare_folded(const char* a, const char* b) {
+    return compare_keys(a, b, true);
 }
 
 void sort_in_order(OrderEntry* entries, text::Size count) {

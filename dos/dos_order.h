@@ -21,6 +21,12 @@ namespace dos {
 // above zero when `a` comes after `b`.  Both are zero-terminated.
 int compare_order(const char* a, const char* b);
 
+// As compare_order, by the key alone: zero when the base names and the
+// rests agree without regard to case (A.OBJ, a.obj; also A and A.).  Names
+// equal without regard to case are equal under it, and the names that are
+// lie together in the order.
+int compare_folded(const char* a, const char* b);
+
 // An entry to be put in order: its zero-terminated name, and room the sort
 // uses for itself.
 struct OrderEntry {

@@ -159,6 +159,10 @@ bool find_unreadable(const FindRecord* record) {
     return record->unreadable;
 }
 
+const char* service_failure() {
+    return nullptr;
+}
+
 }  // namespace dos
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -9,8 +9,13 @@ namespace {
 // One try of the librarian search.
 dos::StartResult try_start(const char* path, const char* const* argv, const dos::CommandTail& tail,
                            int* status) {
-    if (!dos::program_present(path)) return dos::StartResult::NOT_FOUND;
-    return dos::start_program(path, argv, tail, status);
+    if (!dos::program_present(path)) {
+        end_on_service_failure();  // not known to be absent
+        return dos::StartResult::NOT_FOUND;
+    }
+    const dos::StartResult result = dos::start_program(path, argv, tail, status);
+    if (result != dos::StartResult::RAN) end_on_service_failure();
+    return result;
 }
 
 }  // namespace

@@ -171,3 +171,17 @@ void report_open_failure(char* name) {
 void report_write_failure(char* name) {
     report_file_failure(name, ": can't write");
 }
+
+void put_service_failure() {
+    const char* line = dos::service_failure();
+    if (line == nullptr) return;
+    console::put(console::ERR, "OBLIST: ");
+    console::put(console::ERR, line);
+    console::new_line(console::ERR);
+}
+
+void end_on_service_failure() {
+    if (dos::service_failure() == nullptr) return;
+    put_service_failure();
+    dos::exit_process(EXIT_OPEN_FAILED);
+}

@@ -95,7 +95,9 @@ bool past_left_out(bool found, dos::FindRecord& record) {
     return found;
 }
 
-// One entry line for every match of the spec, in the order of the search:
+// One entry line for every match of the spec, in the order of the search
+// (on a host whose directories keep no order of their own, the order of
+// the names: dos/dos_order.h):
 // the prefix, the name, " &" and CR LF.  The end of one line and the prefix
 // of the next go into the buffer as one piece.  A name that no DOS search
 // returns is left out.
@@ -115,6 +117,8 @@ void write_entries(FileWriter& w, const char* spec, const char* prefix) {
     }
     if (dos::find_unreadable(&record)) warn_unreadable(spec);
     dos::find_end(&record);
+    // A search the system could not finish fails the file, as a write does.
+    if (dos::service_failure() != nullptr) w.failed = true;
 }
 
 // Runs in one directory take turns: the lock of the current directory,
@@ -141,18 +145,22 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     take_directory_lock();
     FileWriter w;
     w.handle = dos::create_file(name.text, &name.identity);
-    if (w.handle < 0) report_open_failure(name.text);
+    if (w.handle < 0) {
+        end_on_service_failure();
+        report_open_failure(name.text);
+    }
     w.failed = false;
     w.used = 0;
 
     const bool existing = library_exists(library_path);
+    if (dos::service_failure() != nullptr) w.failed = true;  // not known to be new
     const Header& header = HEADERS[dialect == Dialect::MS ? 1 : 0][existing ? 1 : 0];
     put(w, library_path);
     put_line(w, header.options);
     if (header.second_line != nullptr) put_line(w, header.second_line);
 
     const char* prefix = existing ? "-+" : "+";
-    for (int i = 0; i < spec_count; ++i) write_entries(w, specs[i], prefix);
+    for (int i = 0; i < spec_count && dos::service_failure() == nullptr; ++i) write_entries(w, specs[i], prefix);
 
     put_line(w, "");
     put(w, library_name);
@@ -162,6 +170,7 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     if (!dos::close_file(w.handle)) w.failed = true;
     if (w.failed) {
         dos::delete_created_file(name.text, name.identity);
+        put_service_failure();
         report_write_failure(name.text);
     }
 

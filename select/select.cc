@@ -77,11 +77,13 @@ bool next_new_candidate(CandidateWalk& walk, const char* name, PathBuffer& candi
 const char* find_in_dirs(const char* name, const char* variable, PathBuffer& candidate) {
     unsigned char attributes;
     if (dos::get_attributes(name, &attributes)) return name;
+    end_on_service_failure();  // not known to be absent
     const char* value = dos::get_env(variable);
     if (value == nullptr) return nullptr;
     CandidateWalk walk = candidate_walk(value);
     while (next_new_candidate(walk, name, candidate)) {
         if (dos::get_attributes(candidate.text, &attributes)) return candidate.text;
+        end_on_service_failure();
     }
     return nullptr;
 }

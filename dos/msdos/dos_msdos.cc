@@ -174,6 +174,10 @@ bool find_unreadable(const FindRecord* /*record*/) {
     return false;
 }
 
+const char* service_failure() {
+    return nullptr;
+}
+
 FreeMemory free_memory() {
     if (!data_area_extended) {
         data_area_extended = true;

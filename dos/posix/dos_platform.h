@@ -5,7 +5,6 @@
 #include <limits.h>
 #include <sys/types.h>
 
-#include "dir_stream.h"
 #include "dos/dos_match.h"
 
 namespace dos {
@@ -35,16 +34,19 @@ constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 // standard output with LF line ends (write_answer_line).
 constexpr bool HELP_AND_VERSION_OPTIONS = true;
 
-// The name of a match is the host directory's own copy, valid until the
-// next step of the search.
+struct Listing;
+
+// A search goes through the listing of its directory, in the order of
+// the names; the name of a match is the listing's own copy, valid until
+// the search ends.
 struct FindRecord {
-    bool open;            // the search holds the directory open
+    Listing* listing;     // held by the search; nullptr when none
+    unsigned long at;     // the next entry to look at
     NamePattern pattern;  // the last component of the spec, prepared
     unsigned char mask;
     bool unreadable;  // the search ended because the directory could not be read
     bool root;        // the directory is the root: no "." and ".." entries
     const char* name;
-    DirStream directory;
 };
 
 // A file as the host tells it from every other: its device and inode.

@@ -163,15 +163,75 @@ TEST_F(PosixServices, ReadOnlyComesFromTheOwnerWriteBit) {
     EXPECT_EQ(dos::ATTR_READ_ONLY, attributes_of("gw.lib") & dos::ATTR_READ_ONLY);
 }
 
-TEST_F(PosixServices, CreateTruncatesTheCaseBlindMatchAndRefusesDirectoriesAndReadOnly) {
-    support::write_file("$_zt_$.rsp", "old content");
-    const int fd = create("$_ZT_$.RSP");
-    ASSERT_GE(fd, 0);
-    EXPECT_TRUE(dos::write_file(fd, "new", 3));
-    EXPECT_TRUE(finish(fd));
-    EXPECT_EQ("new", support::read_file("$_zt_$.rsp"));
-    EXPECT_FALSE(support::exists("$_ZT_$.RSP"));
+// The names in the current directory, sorted.
+std::vector<std::string> names_here() {
+    std::vector<std::string> names;
+    DIR* d = opendir(".");
+    if (d == nullptr) return names;
+    while (const dirent* e = readdir(d)) {
+        const std::string n = e->d_name;
+        if (n != "." && n != "..") names.push_back(n);
+    }
+    closedir(d);
+    std::sort(names.begin(), names.end());
+    return names;
+}
 
+// Every spelling of the name is, by the DOS rule, the same file: the file
+// is created under its exact name, and every entry that differs from it
+// only by case is removed first; one that DOS could not write (a
+// directory, a read-only file) refuses the create and stays.
+TEST_F(PosixServices, CreateGivesTheFileItsExactNameAndRemovesEveryOtherSpelling) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> files;  // NAME, NAME+ro, NAME/ a directory, NAME@ a link to ../victim
+        bool made;
+        std::vector<std::string> left;
+    };
+    const Row rows[] = {
+        {"a stale other spelling", {"$_zt_$.rsp"}, true, {"$_ZT_$.RSP"}},
+        {"several, and the exact name",
+         {"$_zt_$.rsp", "$_Zt_$.Rsp", "$_ZT_$.RSP", "$_ZT_$.RSPX"},
+         true,
+         {"$_ZT_$.RSP", "$_ZT_$.RSPX"}},
+        {"a link of another spelling: its target is never written", {"$_zt_$.rsp@"}, true, {"$_ZT_$.RSP"}},
+        {"a read-only other spelling", {"$_zt_$.rsp+ro"}, false, {"$_zt_$.rsp"}},
+        {"a directory of another spelling", {"$_zt_$.RSP/"}, false, {"$_zt_$.RSP"}},
+        {"a read-only file of the name", {"$_ZT_$.RSP+ro"}, false, {"$_ZT_$.RSP"}},
+    };
+    support::write_file("victim", "victim");
+    for (const Row& r : rows) {
+        ASSERT_EQ(0, mkdir("cwd", 0755));
+        ASSERT_EQ(0, chdir("cwd"));
+        for (std::string f : r.files) {
+            if (f.back() == '/') {
+                f.pop_back();
+                ASSERT_EQ(0, mkdir(f.c_str(), 0755));
+            } else if (f.back() == '@') {
+                f.pop_back();
+                ASSERT_EQ(0, symlink("../victim", f.c_str()));
+            } else if (f.size() > 3 && f.compare(f.size() - 3, 3, "+ro") == 0) {
+                f.resize(f.size() - 3);
+                support::write_file(f, "old", 0444);
+            } else {
+                support::write_file(f, "old");
+            }
+        }
+        const int fd = create("$_ZT_$.RSP");
+        EXPECT_EQ(r.made, fd >= 0) << r.what;
+        if (fd >= 0) {
+            EXPECT_TRUE(dos::write_file(fd, "new", 3));
+            EXPECT_TRUE(finish(fd));
+            EXPECT_EQ("new", support::read_file("$_ZT_$.RSP")) << r.what;
+        }
+        EXPECT_EQ(r.left, names_here()) << r.what;
+        ASSERT_EQ(0, chdir(".."));
+        support::remove_tree(root_ + "/cwd");
+    }
+    EXPECT_EQ("victim", support::read_file("victim"));
+}
+
+TEST_F(PosixServices, CreateResolvesTheDirectoryByTextAndRefusesWhatDosRefuses) {
     EXPECT_LT(create("sub\\New.Rsp"), 0);  // "sub" does not exist
     // "sub\.." is the current directory, by text, as on DOS.
     const int made = create("sub\\..\\New.Rsp");
@@ -192,15 +252,15 @@ TEST_F(PosixServices, CreateReplacesALinkAndNeverWritesItsTarget) {
     support::write_file("outside/victim", "victim");
     ASSERT_EQ(0, mkdir("cwd", 0755));
     ASSERT_EQ(0, chdir("cwd"));
-    ASSERT_EQ(0, symlink("../outside/victim", "$_zt_$.rsp"));
+    ASSERT_EQ(0, symlink("../outside/victim", "$_ZT_$.RSP"));
     const int fd = create("$_ZT_$.RSP");
     ASSERT_GE(fd, 0);
     EXPECT_TRUE(dos::write_file(fd, "new", 3));
     EXPECT_TRUE(finish(fd));
     struct stat st;
-    ASSERT_EQ(0, lstat("$_zt_$.rsp", &st));  // the name the directory held
+    ASSERT_EQ(0, lstat("$_ZT_$.RSP", &st));
     EXPECT_TRUE(S_ISREG(st.st_mode));
-    EXPECT_EQ("new", support::read_file("$_zt_$.rsp"));
+    EXPECT_EQ("new", support::read_file("$_ZT_$.RSP"));
     EXPECT_EQ("victim", support::read_file("../outside/victim"));
     ASSERT_EQ(0, chdir(".."));
 }

@@ -58,46 +58,21 @@ enum class Resolve { EXISTING, CREATE };
 
 // Resolves the first `count` characters of a DOS-form path.  When the
 // exact spelling exists the lookup costs one stat, and the entry is then
-// examined; an entry found under another spelling is not.
+// examined; an entry found under another spelling is not.  False, with the
+// run's failure noted, also when the system could not answer.
 bool resolve(const char* path, size_t count, Resolve mode, Resolved& out);
 bool resolve(const char* path, Resolve mode, Resolved& out);
 
 // Resolves an existing entry and always examines it.
 bool resolve_existing(const char* path, Resolved& out);
 
-// A case-blind lookup that the exact spelling did not answer either reads
-// the directory once (a pass) or tries each upper/lower-case spelling of
-// the name (a sweep).  Where the size of the directory leaves the choice
-// open, a pass is begun and given up for the sweep once it has read as
-// many entries as the sweep would cost.
-enum class LookupWay { SWEEP, PASS, PASS_THEN_SWEEP };
+// A case-blind lookup that the exact spelling did not answer is answered
+// by the listing of its directory (listing.h), read once in a run.  A
+// system that cannot answer (no descriptor, no memory) fails the lookup
+// and notes the run's failure (failure.h).
 
-// The way for a sweep that costs `sweep` (entries read by a pass that cost
-// the same; ~0UL: no sweep) in a directory of `size` bytes, of which a pass
-// of this run has read `seen_entries` entries (all of them when
-// `seen_all`).  A sweep is chosen only when it costs no more than the least
-// a pass can cost: the entries seen and the directory's blocks, read
-// empty, since a directory keeps its size when its entries are deleted.
-// A pass is begun for the sweep when the size says at least twice as many
-// entries as the sweep costs.
-LookupWay lookup_way(unsigned long sweep, off_t size, unsigned long seen_entries, bool seen_all);
-
-// The cost of a sweep over the spellings of a name of that many letters,
-// in the same unit; ~0UL when there are too many to try.
-unsigned long sweep_cost(int letters);
-
-// From the program's start-up on (`on`), the backend remembers the last
-// few case-blind lookups, found and not found, and the entries its passes
-// counted, and does not look up again what it remembers.  Unit tests of
-// single lookups keep it off, the default.  Either way, what was
-// remembered is forgotten.
-void remember_lookups(bool on);
-
-// The run created or deleted the entry at `host_path`: the lookups of its
-// name (case-blind) are forgotten.
-void forget_name_of(const char* host_path);
-
-// Anything may have changed (a child process ran): everything is forgotten.
+// Anything may have changed (a child process ran, another run held the
+// lock): every listing is dropped.
 void forget_lookups();
 
 }  // namespace dos

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "dos/dos.h"
+#include "dos/posix/listing.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -100,7 +101,7 @@ protected:
         ASSERT_EQ(0, chdir(root_.c_str()));
     }
     void TearDown() override {
-        dos::remember_lookups(false);
+        dos::keep_listings(false);
         ASSERT_EQ(0, chdir(saved_));
         support::remove_tree(root_);
     }
@@ -184,32 +185,33 @@ TEST_F(HostPath, LeadingDotDotClimbsFromTheCurrentDirectory) {
     EXPECT_EQ(root_ + "/LIBS/QVM.LIB", found(absolute));
 }
 
-// Within a run a case-blind lookup is made once: its answer, found or
-// not, stands until the run itself creates or deletes an entry of that
-// name (case-blind), or a child process ran.
-TEST_F(HostPath, ARunLooksUpEachNameOnce) {
-    dos::remember_lookups(true);
+// Within a run a directory is read once: its listing answers every
+// case-blind lookup there until the run itself creates or deletes an entry
+// (which the listing follows), or a child process ran (which drops it).
+TEST_F(HostPath, ARunReadsEachDirectoryOnce) {
+    dos::keep_listings(true);
     support::write_file("qvm.lib", "");
     EXPECT_EQ("qvm.lib", found("QVM.LIB"));
     EXPECT_EQ("", found("NEW.LIB"));
     EXPECT_EQ("", found("X.LIB"));
-    // Created by the run under a case-blind equal name: looked up again.
+    // Created by the run under a case-blind equal name: in the listing.
     dos::FileIdentity identity{};
     const int made = dos::create_file("New.Lib", &identity);
     ASSERT_GE(made, 0);
     dos::complete_file(made);
     dos::close_file(made);
     EXPECT_EQ("New.Lib", found("NEW.LIB"));
-    // Deleted by the run: looked up again.
-    const int own = dos::create_file("QVM.LIB", &identity);  // qvm.lib, the run's own now
+    // Created under the exact name, the other spelling removed, then
+    // deleted by the run: gone from the listing too.
+    const int own = dos::create_file("QVM.LIB", &identity);
     ASSERT_GE(own, 0);
     dos::complete_file(own);
     dos::close_file(own);
-    EXPECT_EQ("qvm.lib", found("QVM.LIB"));
-    dos::delete_created_file("QVM.LIB", identity);
     EXPECT_FALSE(support::exists("qvm.lib"));
-    support::write_file("Qvm.lib", "");
-    EXPECT_EQ("Qvm.lib", found("QVM.LIB"));
+    EXPECT_EQ("QVM.LIB", found("qvm.lib"));
+    dos::delete_created_file("qvm.lib", identity);
+    EXPECT_FALSE(support::exists("QVM.LIB"));
+    EXPECT_EQ("", found("qvm.lib"));
     // An entry made outside the run's services is not seen, nor after the
     // run made another name; after a child process it is.
     support::write_file("x.lib", "");
@@ -218,52 +220,18 @@ TEST_F(HostPath, ARunLooksUpEachNameOnce) {
     dos::complete_file(other);
     dos::close_file(other);
     EXPECT_EQ("", found("X.LIB"));
+    EXPECT_EQ("Y.LIB", found("y.lib"));
     dos::forget_lookups();
     EXPECT_EQ("x.lib", found("X.LIB"));
-    // A long component's 8.3 cut is remembered too.
+    // A long component's 8.3 cut is answered by the same listing.
     make_dir("LONGDIRN");
+    EXPECT_EQ("", found("longdirname"));
+    dos::forget_lookups();
     EXPECT_EQ("LONGDIRN", found("longdirname"));
     make_dir("longdirname");
     EXPECT_EQ("LONGDIRN", found("LONGDIRNAME"));
-    dos::remember_lookups(false);
+    dos::keep_listings(false);
     EXPECT_EQ("longdirname", found("LONGDIRNAME"));
-}
-
-// A sweep over the spellings only where it costs no more than the least a
-// pass over the directory can cost, whatever its entries; a pass is begun
-// for the sweep where the directory may be large.
-TEST(LookupWay, ASweepNeverCostsMoreThanAPass) {
-    using dos::LookupWay;
-    struct Row {
-        const char* what;
-        int letters;
-        off_t size;
-        unsigned long seen;
-        bool all;
-        LookupWay way;
-    };
-    const Row rows[] = {
-        {"BENCH.LIB, 2,000 entries", 8, 61440, 0, false, LookupWay::PASS},
-        {"BENCH.LIB, 8,000 entries", 8, 258048, 0, false, LookupWay::PASS_THEN_SWEEP},
-        {"BENCH.LIB, 200,000 entries", 8, 6402048, 0, false, LookupWay::SWEEP},
-        {"QVMZTCAB.LIB, 8,000 entries", 11, 258048, 0, false, LookupWay::PASS},
-        {"QVMZTCAB.LIB, 2,000,000 entries", 11, 64008192, 0, false, LookupWay::SWEEP},
-        {"16 letters, emptied", 16, 11448320, 0, false, LookupWay::PASS},
-        {"16 letters, emptied, counted", 16, 11448320, 2000, true, LookupWay::PASS},
-        {"8 letters, emptied, counted", 8, 11448320, 2000, true, LookupWay::SWEEP},
-        {"$_ZT_$.RSP, 2,000 entries counted", 5, 61440, 2027, true, LookupWay::SWEEP},
-        {"BENCH.LIB, 2,000 entries counted", 8, 61440, 2027, true, LookupWay::SWEEP},
-        {"BENCH.LIB, 200 entries counted", 8, 61440, 200, true, LookupWay::PASS},
-        {"BENCH.LIB, at least 500 seen", 8, 258048, 500, false, LookupWay::PASS_THEN_SWEEP},
-        {"BENCH.LIB, at least 8,000 seen", 8, 258048, 8000, false, LookupWay::SWEEP},
-        {"30 letters", 30, 64008192, 0, false, LookupWay::PASS},
-        {"empty size", 1, 0, 0, false, LookupWay::PASS},
-    };
-    for (const Row& r : rows) {
-        EXPECT_EQ(static_cast<int>(r.way),
-                  static_cast<int>(dos::lookup_way(dos::sweep_cost(r.letters), r.size, r.seen, r.all)))
-            << r.what;
-    }
 }
 
 TEST_F(HostPath, CreateKeepsAMissingLastComponentAsGiven) {

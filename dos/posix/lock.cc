@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dos/dos.h"
+#include "host_path.h"
 
 namespace dos {
 namespace {
@@ -22,6 +23,9 @@ LockResult lock_current_directory(bool wait) {
     do {
         rc = flock(lock_fd, LOCK_EX | (wait ? 0 : LOCK_NB));
     } while (rc != 0 && errno == EINTR);
+    // Another run held the lock: its librarian may have changed the
+    // directory meanwhile, so what this run read of directories is dropped.
+    if (wait) forget_lookups();
     if (rc == 0) return LockResult::TAKEN;
     return errno == EWOULDBLOCK ? LockResult::BUSY : LockResult::UNSUPPORTED;
 }

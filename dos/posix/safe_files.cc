@@ -6,8 +6,11 @@
 // and without waiting (a FIFO), and examined again through the handle.  An
 // entry that is not a plain file of this user with one name is removed and
 // the file created afresh, exclusively, so that a link's target, a hard
-// link's other names and another user's file are never written.
+// link's other names and another user's file are never written.  Every
+// entry whose name differs from the file's only by case is, by the DOS
+// rule, the same file: it is removed, and the file has the exact name.
 #include <errno.h>
+#include <dirent.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -15,6 +18,7 @@
 
 #include "dos/dos.h"
 #include "host_path.h"
+#include "listing.h"
 #include "signals.h"
 
 namespace dos {
@@ -85,25 +89,76 @@ constexpr int DIRECTORY_FLAGS = O_PATH | O_DIRECTORY | O_CLOEXEC;
 constexpr int DIRECTORY_FLAGS = O_RDONLY | O_DIRECTORY | O_CLOEXEC;
 #endif
 
+// The host path of the directory part of `host` (which has a last
+// component), "." when it has none.
+void directory_part(const char* host, HostPath& dir) {
+    const char* slash = strrchr(host, '/');
+    if (slash == nullptr) {
+        strcpy(dir.text, ".");
+        return;
+    }
+    const size_t count = slash == host ? 1 : static_cast<size_t>(slash - host);
+    memcpy(dir.text, host, count);
+    dir.text[count] = '\0';
+}
+
+// The first entry of the listing that differs from `name` only by case.
+size_t next_variant(const Listing& l, const char* name) {
+    for (size_t i = find_blind(l, name); i < l.count && compare_folded(entry_name(l, i), name) == 0; ++i) {
+        const char* entry = entry_name(l, i);
+        if (strcmp(entry, name) != 0 && same_blind(entry, name)) return i;
+    }
+    return l.count;
+}
+
+// By the DOS rule every spelling of the name is the same file: each entry
+// that differs from it only by case is removed, so that the file has one
+// name, the exact one.  False when one can be neither used nor removed
+// (a directory, a read-only file, one this user may not remove).
+bool remove_variants(int dir, Listing& l, const char* name) {
+    for (size_t i = next_variant(l, name); i < l.count; i = next_variant(l, name)) {
+        char variant[NAME_MAX + 1];
+        strcpy(variant, entry_name(l, i));
+        struct stat st;
+        if (fstatat(dir, variant, &st, AT_SYMLINK_NOFOLLOW) == 0) {
+            if (judge(st) == Verdict::REFUSE) return false;
+            if (unlinkat(dir, variant, 0) != 0 && errno != ENOENT) return false;
+        } else if (errno != ENOENT) {
+            return false;
+        }
+        entry_removed(l.device, l.inode, variant);
+    }
+    return true;
+}
+
 }  // namespace
 
 int create_file(const char* path, FileIdentity* identity) {
-    Resolved r;
-    if (!resolve(path, Resolve::CREATE, r)) return -1;
-    const char* slash = strrchr(r.path.text, '/');
-    const char* name = slash == nullptr ? r.path.text : slash + 1;
+    // The name exactly as given (its text resolved), in the directory its
+    // path names.
+    HostPath given;
+    if (!textual_form(path, strlen(path), given)) return -1;
+    const char* slash = strrchr(given.text, '/');
+    const char* name = slash == nullptr ? given.text : slash + 1;
     if (name[0] == '\0' || strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return -1;
+    HostPath dir_path;
+    strcpy(dir_path.text, ".");
+    if (slash != nullptr) {
+        Resolved r;
+        const size_t count = slash == given.text ? 1 : static_cast<size_t>(slash - given.text);
+        if (!resolve(given.text, count, Resolve::EXISTING, r)) return -1;
+        dir_path = r.path;
+    }
+    Listing* l = nullptr;
+    if (list_directory(dir_path.text, &l) == ListOutcome::FAILED) return -1;
     // The file's directory: the current one, or the directory part, opened
     // once and held until the process ends (the guard may need it).
     int dir = AT_FDCWD;
     if (slash != nullptr) {
-        HostPath dir_path;
-        const size_t count = slash == r.path.text ? 1 : static_cast<size_t>(slash - r.path.text);
-        memcpy(dir_path.text, r.path.text, count);
-        dir_path.text[count] = '\0';
         dir = open(dir_path.text, DIRECTORY_FLAGS);
         if (dir < 0) return -1;
     }
+    if (l != nullptr && !remove_variants(dir, *l, name)) return -1;
 
     // An interrupt between the creation and the guard is held back, and
     // then removes the file like any later one.
@@ -119,7 +174,7 @@ int create_file(const char* path, FileIdentity* identity) {
     restore_mask(saved);
     if (fd < 0) return -1;
     *identity = FileIdentity{st.st_dev, st.st_ino};
-    forget_name_of(r.path.text);
+    if (l != nullptr) entry_added(l->device, l->inode, name, DT_REG);
     return fd;
 }
 
@@ -132,7 +187,12 @@ void delete_created_file(const char* path, const FileIdentity& identity) {
     struct stat st;
     if (resolve(path, Resolve::EXISTING, r) && lstat(r.path.text, &st) == 0 && st.st_dev == identity.device &&
         st.st_ino == identity.inode && unlink(r.path.text) == 0) {
-        forget_name_of(r.path.text);
+        HostPath dir;
+        directory_part(r.path.text, dir);
+        struct stat dir_st;
+        const char* slash = strrchr(r.path.text, '/');
+        if (stat(dir.text, &dir_st) == 0)
+            entry_removed(dir_st.st_dev, dir_st.st_ino, slash == nullptr ? r.path.text : slash + 1);
     }
     release_guard();
 }

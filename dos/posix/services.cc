@@ -13,11 +13,11 @@
 #include <sys/types.h>
 #include <unistd.h>
 
-#include "dir_stream.h"
 #include "dos/dos.h"
 #include "dos/dos_match.h"
 #include "dos/dos_name.h"
 #include "host_path.h"
+#include "listing.h"
 #include "signals.h"
 #include "text/text.h"
 #include "write_all.h"
@@ -25,20 +25,26 @@
 namespace dos {
 namespace {
 
-bool is_directory_entry(const DirStream& d, const DirEntry& e) {
-    if (e.type == DT_DIR) return true;
-    if (e.type != DT_UNKNOWN && e.type != DT_LNK) return false;
+// Whether the listing's entry is a directory; an entry whose type the
+// directory does not tell (or a link) is examined.
+bool is_directory_entry(const Listing& l, size_t i) {
+    const unsigned char type = entry_type(l, i);
+    if (type == DT_DIR) return true;
+    if (type != DT_UNKNOWN && type != DT_LNK) return false;
+    HostPath path;
+    text::Builder b = text::builder(path.text, sizeof path.text);
+    text::append(b, l.path);
+    text::append(b, "/");
+    text::append(b, entry_name(l, i));
     struct stat st;
-    return fstatat(dir_fd(d), e.name, &st, 0) == 0 && S_ISDIR(st.st_mode);
+    return !b.overflow && stat(path.text, &st) == 0 && S_ISDIR(st.st_mode);
 }
 
-// Whether the open directory is the host's root, the root directory of
+// Whether the listed directory is the host's root, the root directory of
 // the DOS drive: there DOS lists no "." and ".." entries.
-bool is_root_directory(const DirStream& d) {
-    struct stat dir;
+bool is_root_directory(const Listing& l) {
     struct stat root;
-    return fstat(dir_fd(d), &dir) == 0 && stat("/", &root) == 0 && dir.st_dev == root.st_dev &&
-           dir.st_ino == root.st_ino;
+    return stat("/", &root) == 0 && l.device == root.st_dev && l.inode == root.st_ino;
 }
 
 bool is_dot_entry(const char* name) {
@@ -90,8 +96,8 @@ void start_up() {
     // system would then reap the librarian itself and the wait for its
     // status would find no child.
     (void)signal(SIGCHLD, SIG_DFL);
-    // Within the run, a case-blind lookup is made once.
-    remember_lookups(true);
+    // Within the run a directory is read once.
+    keep_listings(true);
 }
 
 void exit_process(int status) {
@@ -135,7 +141,8 @@ bool close_file(int handle) {
 }
 
 bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
-    record->open = false;
+    record->listing = nullptr;
+    record->at = 0;
     const char* pattern = file_part(spec);
     record->pattern = prepare_pattern(pattern);
     record->mask = mask;
@@ -154,30 +161,34 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         }
         host_dir = r.path.text;
     }
-    if (!open_dir(record->directory, host_dir)) {
-        // A missing directory is no match; one that exists but cannot be
-        // read (access denied, a read error, not a directory) is told.
-        record->unreadable = errno != ENOENT;
+    Listing* l;
+    switch (list_directory(host_dir, &l)) {
+    case ListOutcome::LISTED: break;
+    case ListOutcome::MISSING: return false;  // no match
+    case ListOutcome::UNREADABLE:
+        // Access denied, or not a directory: told.
+        record->unreadable = true;
         return false;
+    case ListOutcome::FAILED: return false;  // the run's failure is noted
     }
-    record->open = true;
-    record->root = is_root_directory(record->directory);
+    hold_listing(*l);
+    record->listing = l;
+    record->root = is_root_directory(*l);
     return find_next(record);
 }
 
 bool find_next(FindRecord* record) {
-    if (!record->open) return false;
-    DirEntry e;
-    for (;;) {
-        errno = 0;  // set again only by a failed read
-        if (!next_entry(record->directory, e)) break;
-        if (record->root && is_dot_entry(e.name)) continue;
-        if (!pattern_matches(record->pattern, e.name, strlen(e.name))) continue;
-        if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(record->directory, e)) continue;
-        record->name = e.name;
+    if (record->listing == nullptr) return false;
+    const Listing& l = *record->listing;
+    while (record->at < l.count) {
+        const size_t i = record->at++;
+        const char* name = entry_name(l, i);
+        if (record->root && is_dot_entry(name)) continue;
+        if (!pattern_matches(record->pattern, name, strlen(name))) continue;
+        if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(l, i)) continue;
+        record->name = name;
         return true;
     }
-    record->unreadable = errno != 0;
     return false;
 }
 
@@ -186,8 +197,8 @@ bool find_unreadable(const FindRecord* record) {
 }
 
 void find_end(FindRecord* record) {
-    if (record->open) close_dir(record->directory);
-    record->open = false;
+    if (record->listing != nullptr) release_listing(*record->listing);
+    record->listing = nullptr;
 }
 
 FreeMemory free_memory() {

@@ -511,6 +511,11 @@ bool find_unreadable(const FindRecord* record) {
     return record->unreadable;
 }
 
+// The Win32 searches do not yet tell a lack of resources from an absence.
+const char* service_failure() {
+    return nullptr;
+}
+
 void find_end(FindRecord* record) {
     if (record->search != nullptr) (void)FindClose(static_cast<HANDLE>(record->search));
     record->search = nullptr;

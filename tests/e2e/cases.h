@@ -189,7 +189,7 @@ inline const Case CASES[] = {
      .args = {"qvm", "zt", "c", "n", "*.*"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP",
-     .rsp = "QVM.LIB/B\n-+. &\n-+.. &\n-+A.OBJ &\n-+NOEXT &\n-+QVM.LIB &\n-+SUB &\n-+$_ZT_$.RSP &\n-+ZLIB.EXE &\n\nQVM.LST;\n"},
+     .rsp = "QVM.LIB/B\n-+. &\n-+.. &\n-+$_ZT_$.RSP &\n-+A.OBJ &\n-+NOEXT &\n-+QVM.LIB &\n-+SUB &\n-+ZLIB.EXE &\n\nQVM.LST;\n"},
     {.name = "NOEXT", .files = "LIB.EXE=0 NOEXT SUB/ A.OBJ", .args = {"q", "ms", "c", "n", "*"},
      .status = 0, .out = TXT_WARN_LIB TXT_WRITTEN_MS,
      .rsp_name = "$_MS_$.RSP", .rsp = "Q.LIB /NOI\nY\n+. &\n+.. &\n+NOEXT &\n+SUB &\n\nQ.LST;\n"},
@@ -315,7 +315,7 @@ inline const Case CASES[] = {
     {.name = "BLINDLST", .tiers = POSIX | WINDOWS, .files = "a.obj B.Obj zlib.exe=0 qvm.lib",
      .args = {"qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WRITTEN_ZT,
-     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B\n-+B.Obj &\n-+a.obj &\n\nQVM.LST;\n"},
+     .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B\n-+a.obj &\n-+B.Obj &\n\nQVM.LST;\n"},
     // On Windows, as on DOS, a colon belongs to a drive and ends no element.
     {.name = "COLON", .tiers = POSIX, .files = "A.OBJ B2/ZLIB.EXE=0 L/QVM.LIB", .path = "%ROOT%/B1:%ROOT%/B2",
      .lib = "C:\\NOWHERE:%ROOT%/L", .args = {"qvm", "zt", "c", "y"},

@@ -49,7 +49,7 @@ TEST_P(PosixCase, MatchesTheTable) {
     support::read_host_records(dir, o);
     o.listing = support::listing_without(dir, {support::HOST_LOG_RECORD, support::HOST_SEEN_RECORD});
     // The librarian is started by the name that the free-memory line shows.
-    support::judge(c, o, {.root = dir, .program = support::program_shown(c.out)});
+    support::judge(c, o, {.root = dir, .program = support::program_shown(c.out), .sorted_entries = true});
 }
 
 std::vector<Case> posix_cases() {

@@ -183,6 +183,109 @@ TEST(ResponseFileFaults, AFullFileSystemDeletesTheFileAndEndsWith250) {
 }
 
 // ---------------------------------------------------------------------------
+// Too few descriptors.
+
+// With every limit of open descriptors from none beyond the three streams
+// up to enough, a run either does its whole work or fails with 250: before
+// the response file exists, with one line that names what failed and the
+// system's reason (or, when the file itself cannot be made, its open
+// failure); while it is written, as when a write fails.  A lookup or a
+// search that could not be made is never read as an absence: no short
+// response file, no existing library taken for a new one.
+TEST(ResourceFaults, TooFewDescriptorsFailTheRunAndNeverShortenIt) {
+    const std::string reason = ": Too many open files\r\n";
+    const std::string open_failed = RSP + ": can't open\r\n\a";
+    const std::string write_failed = RSP + ": can't write\r\n\a";
+    auto one_reason_line = [&](const std::string& text) {
+        return text.rfind("OBLIST: ", 0) == 0 && text.size() > reason.size() &&
+               text.compare(text.size() - reason.size(), reason.size(), reason) == 0 &&
+               text.find("\r\n") == text.size() - 2;
+    };
+    std::set<std::string> forms;
+    bool succeeded = false;
+    for (long limit = 3; limit <= 16 && !succeeded; ++limit) {
+        SCOPED_TRACE("open files limit " + std::to_string(limit));
+        Scene scene;
+        write_file(scene.in_work("A.OBJ"), "");
+        write_file(scene.in_work("qvm.lib"), "");  // existing, found case-blind
+        ASSERT_EQ(mkdir(scene.in_work("SUB").c_str(), 0755), 0);
+        write_file(scene.in_work("SUB/C.OBJ"), "");
+        scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 0");
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.open_files_limit = limit;
+        const Result r = scene.run({"qvm", "zt", "c", "n", "*.obj", "sub\\*.obj"}, options);
+        const Snapshot after = snapshot(scene.root());
+        if (r.err.rfind(banner(), 0) != 0) {
+            // The program did not start: the loader had no descriptor.
+            EXPECT_NE(r.status, 0);
+            EXPECT_EQ(changes(before, after), std::vector<std::string>{});
+            continue;
+        }
+        const std::string err = r.err.substr(banner().size());
+        if (r.status != 250) {
+            EXPECT_EQ(r.status, 2) << r.out << err;
+            EXPECT_EQ(err, "");
+            EXPECT_EQ(read_file(scene.in_work(RSP)), crlf("QVM.LIB/B\n-+A.OBJ &\n-+C.OBJ &\n\nQVM.LST;\n"));
+            EXPECT_EQ(unexpected_changes(before, after, {"work/" + RSP}), std::vector<std::string>{});
+            succeeded = true;
+            continue;
+        }
+        EXPECT_FALSE(exists(scene.in_work(RSP)));
+        EXPECT_EQ(changes(before, after), std::vector<std::string>{});
+        EXPECT_EQ(r.out.find(crlf(TXT_WRITTEN_ZT)), std::string::npos) << r.out;
+        if (err == open_failed) {
+            forms.insert("the response file cannot be made");
+        } else if (err.size() > write_failed.size() &&
+                   err.compare(err.size() - write_failed.size(), write_failed.size(), write_failed) == 0 &&
+                   one_reason_line(err.substr(0, err.size() - write_failed.size()))) {
+            forms.insert("while the file is written");
+        } else if (one_reason_line(err)) {
+            forms.insert("before the file exists");
+        } else {
+            ADD_FAILURE() << "status 250 with\n" << err;
+        }
+    }
+    EXPECT_TRUE(succeeded) << "no limit up to 16 descriptors let the run do its work";
+    EXPECT_EQ(forms.count("the response file cannot be made"), 1u);
+    EXPECT_EQ(forms.count("while the file is written"), 1u);
+}
+
+#if defined(__SANITIZE_ADDRESS__)
+constexpr bool SANITIZED = true;
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+constexpr bool SANITIZED = true;
+#else
+constexpr bool SANITIZED = false;
+#endif
+#else
+constexpr bool SANITIZED = false;
+#endif
+
+// Memory for the listing of a large directory that cannot be had fails the
+// run before the response file exists; the same limit does for a small one.
+TEST(ResourceFaults, ADirectoryTooLargeForTheMemoryFailsTheRun) {
+    if (SANITIZED) GTEST_SKIP() << "a sanitizer maps memory of its own beyond any small limit";
+    RunOptions options;
+    options.data_limit = 512 * 1024;
+    {
+        Staged scene;
+        const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+    }
+    Staged scene;
+    for (int i = 0; i < 20000; ++i) write_file(scene.in_work("N" + std::to_string(1000000 + i) + ".OBJ"), "");
+    const Snapshot before = snapshot(scene.root());
+    const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+    EXPECT_EQ(r.status, 250);
+    EXPECT_EQ(r.err, banner() + "OBLIST: can't read current directory: Cannot allocate memory\r\n");
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
 // The librarian: not startable, killed, interrupted, misbehaving.
 
 TEST(LibrarianFaults, EachWayOfEndingGivesItsStatus) {
@@ -347,6 +450,30 @@ TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
         EXPECT_EQ(r.out.substr(r.out.size() - tail.size()), tail);
         EXPECT_EQ(scene.librarian_runs().size(), c.also_in_path ? 1u : 0u);
     }
+}
+
+// What the run read of its directory before it waited for another run's
+// lock is not trusted after it: that run's librarian may have made the
+// library meanwhile, in another letter case, and objects may have come.
+TEST(ListingFaults, WhatWasReadBeforeALockWaitIsReadAgain) {
+    Scene scene;
+    write_file(scene.in_work("A.OBJ"), "");
+    scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 0");
+    DirectoryLock lock(scene.work());
+    RunOptions options;
+    options.during = [&](pid_t pid) {
+        between_selection_and_run(pid, lock, [&] {
+            write_file(scene.in_work("qvm.lib"), "");
+            write_file(scene.in_work("b.obj"), "");
+        });
+    };
+    options.timeout_seconds = 120;
+    const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+    EXPECT_EQ(r.status, 2);
+    // The library was not there when it was looked for, so the warning;
+    // but the existing-library test after the wait finds it.
+    EXPECT_EQ(r.out, crlf(TXT_WARN_LIB TXT_WAITING TXT_WRITTEN_ZT));
+    EXPECT_EQ(read_file(scene.in_work(RSP)), crlf("QVM.LIB/B\n-+A.OBJ &\n-+b.obj &\n\nQVM.LST;\n"));
 }
 
 TEST(LibrarianFaults, AnInterruptToTheWholeGroupEndsTheLibrarianThenTheProgram) {

@@ -81,6 +81,9 @@ struct NameCase {
     const char* holder;
     // The file of that name was used in place (same inode), not replaced.
     bool used_in_place;
+    // An entry that differs from the name only by case, which the run
+    // removes (by the DOS rule it is the same file).
+    const char* removed = nullptr;
 };
 
 // Runs a case of the name table as `as` and checks what must hold.
@@ -117,8 +120,13 @@ void check_name_case(const NameCase& c, Scene& scene, const RunAs& as) {
     if (c.used_in_place) {
         EXPECT_EQ(st.st_ino, old_holder.st_ino);
     }
-    EXPECT_EQ(unexpected_changes(before, after, {std::string("work/") + c.holder}),
-              std::vector<std::string>{});
+    std::set<std::string> allowed{std::string("work/") + c.holder};
+    if (c.removed != nullptr) {
+        allowed.insert(std::string("work/") + c.removed);
+        struct stat gone {};
+        EXPECT_NE(lstat(scene.in_work(c.removed).c_str(), &gone), 0) << c.removed;
+    }
+    EXPECT_EQ(unexpected_changes(before, after, allowed), std::vector<std::string>{});
 }
 
 TEST(ResponseFileName, WhatTheNameHoldsIsUsedReplacedOrRefused) {
@@ -132,7 +140,13 @@ TEST(ResponseFileName, WhatTheNameHoldsIsUsedReplacedOrRefused) {
         {"an earlier response file", [&](const Scene& s) { write_file(s.in_work(rsp), "old\r\n"); }, false,
          rsp, true},
         {"an earlier response file in lower case",
-         [&](const Scene& s) { write_file(s.in_work(lower), "old\r\n"); }, false, lower, true},
+         [&](const Scene& s) { write_file(s.in_work(lower), "old\r\n"); }, false, rsp, false, lower},
+        {"an earlier response file in lower case and one of the name",
+         [&](const Scene& s) {
+             write_file(s.in_work(lower), "old\r\n");
+             write_file(s.in_work(rsp), "old\r\n");
+         },
+         false, rsp, true, lower},
         {"a link to a file outside",
          [&](const Scene& s) {
              plant_victim(s);
@@ -144,7 +158,7 @@ TEST(ResponseFileName, WhatTheNameHoldsIsUsedReplacedOrRefused) {
              plant_victim(s);
              make_link("../" + victim, s.in_work(lower));
          },
-         false, lower, false},
+         false, rsp, false, lower},
         {"an absolute link",
          [&](const Scene& s) {
              plant_victim(s);
@@ -257,6 +271,15 @@ TEST(ResponseFileName, AnotherUsersFileIsReplacedWhereTheDirectoryAllows) {
              write_file(s.root() + "/outside/VICTIM.TXT", "the victim's own text\n");
              make_link("../outside/VICTIM.TXT", s.in_work(rsp));
              owned_by(s.in_work(rsp), OTHER_USER);
+         },
+         true, nullptr, false},
+        // Another spelling of the name that cannot be removed: the file
+        // would have two names, and the librarian might read the other.
+        {"another user's file in lower case in a sticky directory",
+         [&](const Scene& s) {
+             sticky(s);
+             write_file(s.in_work("$_zt_$.rsp"), "planted\r\n", 0644);
+             owned_by(s.in_work("$_zt_$.rsp"), OTHER_USER);
          },
          true, nullptr, false},
         {"the user's own earlier file in a sticky directory",

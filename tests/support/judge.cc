@@ -69,8 +69,8 @@ std::vector<std::string> expected_listing(const e2e::Case& c, bool case_blind) {
 
 // A response file as the row compares it: in order, or with its entry
 // lines as a set.
-std::string compared(const e2e::Case& c, const std::string& text) {
-    return c.ordered ? text : sort_entries(text);
+std::string compared(const e2e::Case& c, const Platform& p, const std::string& text) {
+    return c.ordered || p.sorted_entries ? text : sort_entries(text);
 }
 
 void judge_figure(const std::string& out, const FigureBounds& bounds) {
@@ -102,7 +102,7 @@ void judge(const e2e::Case& c, const Outcome& o, const Platform& p) {
         if (!o.response) {
             ADD_FAILURE() << c.name << ": " << c.rsp_name << " is missing";
         } else if (c.rsp != nullptr) {
-            EXPECT_EQ(compared(c, as_written(c.rsp, p)), compared(c, *o.response))
+            EXPECT_EQ(compared(c, p, as_written(c.rsp, p)), compared(c, p, *o.response))
                 << c.name << ": the response file " << c.rsp_name;
         }
     } else if (c.rsp_name != nullptr) {
@@ -123,7 +123,7 @@ void judge(const e2e::Case& c, const Outcome& o, const Platform& p) {
             if (!o.seen) {
                 ADD_FAILURE() << c.name << ": the librarian read no response file";
             } else {
-                EXPECT_EQ(compared(c, as_written(seen, p)), compared(c, *o.seen))
+                EXPECT_EQ(compared(c, p, as_written(seen, p)), compared(c, p, *o.seen))
                     << c.name << ": the response file as the librarian read it";
             }
         }

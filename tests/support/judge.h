@@ -49,6 +49,10 @@ struct Platform {
     FigureBounds figure{};
     // The librarian's argument 0; nullopt: not compared.
     std::optional<std::string> program{};
+    // The entries of each spec come in the order of their names (the
+    // POSIX and the Windows program), so every row's entries are compared
+    // in order; else (DOS: directory-slot order) only rows marked ordered.
+    bool sorted_entries = false;
 };
 
 // Every check of the row on the outcome.

@@ -124,6 +124,16 @@ double now() {
         struct rlimit fsize = {limit, limit};
         if (setrlimit(RLIMIT_FSIZE, &fsize) != 0) _exit(126);
     }
+    if (s.open_files_limit >= 0) {
+        const auto limit = static_cast<rlim_t>(s.open_files_limit);
+        struct rlimit files = {limit, limit};
+        if (setrlimit(RLIMIT_NOFILE, &files) != 0) _exit(126);
+    }
+    if (s.data_limit >= 0) {
+        const auto limit = static_cast<rlim_t>(s.data_limit);
+        struct rlimit data = {limit, limit};
+        if (setrlimit(RLIMIT_DATA, &data) != 0) _exit(126);
+    }
     struct sigaction action;
     memset(&action, 0, sizeof action);
     sigemptyset(&action.sa_mask);

@@ -46,6 +46,8 @@ struct Spawn {
     Stream err = Stream::PIPE;
     Group group = Group::INHERITED;
     long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, when >= 0
+    long open_files_limit = -1;          // RLIMIT_NOFILE, when >= 0
+    long data_limit = -1;                // RLIMIT_DATA in bytes, when >= 0
     std::vector<int> ignored_signals{};  // ignored when the child starts
     // When >= 0 (a test run as root): the child runs as that user id, with
     // the group id of the same number and no supplementary groups.

@@ -1,0 +1,86 @@
+#include "dos/dos_order.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+std::vector<std::string> sorted(std::vector<std::string> names) {
+    std::vector<dos::OrderEntry> entries;
+    for (const std::string& n : names) entries.push_back(dos::OrderEntry{0, n.c_str()});
+    dos::sort_in_order(entries.data(), entries.size());
+    std::vector<std::string> out;
+    for (const dos::OrderEntry& e : entries) out.emplace_back(e.name);
+    return out;
+}
+
+// Each row: names in the order the key gives them.
+TEST(OrderKey, Table) {
+    struct Row {
+        const char* what;
+        std::vector<std::string> in_order;
+    };
+    const Row rows[] = {
+        {"case twins: the key ties, the bytes decide", {"A.OBJ", "A.obj", "a.OBJ", "a.obj"}},
+        {"only a-z fold", {"ZZ.OBJ", "[.OBJ", "_.OBJ", "`.OBJ", "{.OBJ"}},
+        {"bytes above 7Fh are not folded", {"Z", "\xc3\x84", "\xe4"}},
+        {"a base name before every longer one it begins", {"A.OBJ", "A-B.OBJ", "A0.OBJ", "AB.C", "ABC.A"}},
+        {"characters below '.' after the base name", {"X.Z", "X!.A", "X#.A", "X-.A"}},
+        {"extensions compared after the base names", {"A.C", "A.OBJ", "A.OBJ2", "A.Z", "B.A"}},
+        {"no extension before any extension", {"LIB", "LIB.", "LIB.A", "LIB0"}},
+        {"several dots: the rest after the first dot", {"A.B", "A.B.C", "A.BC", "A.C.B"}},
+        {"dots first, then empty base names", {".", "..", ".!", "...", ".OBJ", ".profile", "0"}},
+        {"digits before letters, bytewise not by value", {"10.OBJ", "2.OBJ", "9.OBJ", "A.OBJ"}},
+        {"the response file is an entry like any other", {"$_ZT_$.RSP", "A.OBJ", "ZLIB.LIB"}},
+        {"long names agreeing past eight bytes",
+         {"MODULE_NAME_0001.OBJ", "MODULE_NAME_0001.obj", "module_name_0002.OBJ", "MODULE_NAME_0010.OBJ"}},
+    };
+    for (const Row& row : rows) {
+        for (size_t i = 0; i < row.in_order.size(); ++i) {
+            EXPECT_EQ(dos::compare_order(row.in_order[i].c_str(), row.in_order[i].c_str()), 0) << row.what;
+            for (size_t j = i + 1; j < row.in_order.size(); ++j) {
+                EXPECT_LT(dos::compare_order(row.in_order[i].c_str(), row.in_order[j].c_str()), 0)
+                    << row.what << ": " << row.in_order[i] << " before " << row.in_order[j];
+                EXPECT_GT(dos::compare_order(row.in_order[j].c_str(), row.in_order[i].c_str()), 0) << row.what;
+            }
+        }
+        std::vector<std::string> reversed(row.in_order.rbegin(), row.in_order.rend());
+        EXPECT_EQ(sorted(reversed), row.in_order) << row.what;
+    }
+}
+
+// The radix sort against a comparison sort by the same key, on sets large
+// enough for its buckets, its later chunks and its insertion sorts: short
+// DOS names, case twins, long names with common beginnings of many lengths.
+TEST(OrderKey, SortAgreesWithComparison) {
+    std::mt19937 random(19);
+    const std::string alphabet = "AaBbZz09-_.!~\x80\xff";
+    for (int round = 0; round < 6; ++round) {
+        std::vector<std::string> names;
+        const std::string common(static_cast<size_t>(round * 3), 'M');
+        for (int i = 0; i < 5000; ++i) {
+            std::string n = common;
+            const int len = 1 + static_cast<int>(random() % 14);
+            for (int k = 0; k < len; ++k) n += alphabet[random() % alphabet.size()];
+            names.push_back(n);
+        }
+        names.emplace_back(".");
+        names.emplace_back("..");
+        std::sort(names.begin(), names.end());
+        names.erase(std::unique(names.begin(), names.end()), names.end());
+        std::shuffle(names.begin(), names.end(), random);
+        std::vector<std::string> expected = names;
+        std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+            return dos::compare_order(a.c_str(), b.c_str()) < 0;
+        });
+        EXPECT_EQ(sorted(names), expected) << "round " << round;
+        EXPECT_EQ(expected[0], ".");
+        EXPECT_EQ(expected[1], "..");
+    }
+}
+
+}  // namespace

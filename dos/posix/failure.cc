@@ -1,0 +1,47 @@
+#include "failure.h"
+
+#include <errno.h>
+#include <string.h>
+
+#include "dos/dos.h"
+#include "dos/dos_name.h"
+#include "text/text.h"
+
+namespace dos {
+namespace {
+
+char failure_line[512];
+bool failed = false;
+
+}  // namespace
+
+bool answers(int error) {
+    switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+    case EACCES:
+    case EPERM:
+    case ELOOP:
+    case ENAMETOOLONG: return true;
+    default: return false;
+    }
+}
+
+void note_failure(const char* what, const char* path, int error) {
+    if (failed) return;
+    failed = true;
+    text::Builder b = text::builder(failure_line, sizeof failure_line);
+    text::append(b, what);
+    if (path[0] != '\0') text::append(b, " ");
+    // A long path is cut: the reason must fit.
+    constexpr text::Size PATH_SHOWN = 300;
+    for (text::Size i = 0; path[i] != '\0' && i < PATH_SHOWN; ++i) text::append_char(b, shown_char(path[i]));
+    text::append(b, ": ");
+    text::append(b, strerror(error));
+}
+
+const char* service_failure() {
+    return failed ? failure_line : nullptr;
+}
+
+}  // namespace dos
