@@ -164,6 +164,12 @@ enum class StartResult { RAN, NOT_FOUND, REFUSED };
 // reported "file not found"; REFUSED: any other refusal.
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status);
 
+// After start_program returned NOT_FOUND or REFUSED, or program_present
+// false: one line of text (no line end) that says why the program did not
+// start or run, such as "ZLIB.EXE: Permission denied"; empty where the
+// platform's own messages say enough (MS-DOS).
+const char* start_failure_reason();
+
 // Called with a child's completion status before the process ends with an
 // error for it.  When the status tells that the user interrupted the child
 // (POSIX: it ended by SIGINT or SIGQUIT, and that signal was not ignored

@@ -93,6 +93,11 @@ void run_librarian(LibrarianCode code, const char* response_name,
 
     const char* const argv[] = {program, "@", response_name, nullptr};
     int status = start_and_wait(program, argv);
+    if (status == -1) {
+        // Why it did not start, where the platform can tell.
+        const char* reason = dos::start_failure_reason();
+        if (reason[0] != '\0') console::put_progress_line(reason);
+    }
     if (status != 0) report_error(ERR_LIBRARIAN_FAILED, program, status);
     dos::delete_created_file(response_name, response_identity);
 }

@@ -228,6 +228,10 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     return StartResult::RAN;
 }
 
+const char* start_failure_reason() {
+    return "";  // OBLIST.COM's report says it all
+}
+
 void pass_on_interrupt(int /*status*/) {}
 
 }  // namespace dos

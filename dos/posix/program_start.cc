@@ -3,11 +3,14 @@
 #include <errno.h>
 #include <signal.h>
 #include <spawn.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 
 #include "dos/dos.h"
+#include "dos/dos_name.h"
+#include "dos_program.h"
 #include "host_path.h"
 #include "signals.h"
 
@@ -53,8 +56,10 @@ StartResult spawn_and_wait(const char* host_path, const char* const* argv, const
     StartResult result = StartResult::RAN;
     if (rc == ENOENT) {
         result = StartResult::NOT_FOUND;
+        note_start_failure(argv[0], ": ", strerror(rc));
     } else if (rc != 0) {
         result = StartResult::REFUSED;
+        note_start_failure(argv[0], ": ", strerror(rc));
     } else {
         int w;
         pid_t got;
@@ -76,18 +81,26 @@ StartResult spawn_and_wait(const char* host_path, const char* const* argv, const
 
 bool program_present(const char* path) {
     Resolved r;
-    return resolve_existing(path, r) && !S_ISDIR(r.status.st_mode);
+    if (resolve_existing(path, r) && !S_ISDIR(r.status.st_mode)) return true;
+    note_start_failure(file_part(path), ": not found in the current directory or along PATH");
+    return false;
 }
 
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
     (void)tail;  // the host passes the arguments themselves
     Resolved r;
-    if (!resolve(path, Resolve::EXISTING, r)) return StartResult::NOT_FOUND;
+    if (!resolve(path, Resolve::EXISTING, r)) {
+        note_start_failure(file_part(path), ": not found in the current directory or along PATH");
+        return StartResult::NOT_FOUND;
+    }
 
     posix_spawnattr_t attr;
     if (posix_spawnattr_init(&attr) != 0) return StartResult::REFUSED;
-    const StartResult result =
-        librarian_attributes(attr) ? spawn_and_wait(r.path.text, argv, attr, status) : StartResult::REFUSED;
+    note_start_failure("");
+    StartResult result = StartResult::REFUSED;
+    if (!librarian_attributes(attr)) note_start_failure(argv[0], ": the system refused to prepare its start");
+    else if (is_dos_program(r.path.text)) result = start_dos_program(r.path.text, argv, attr, status);
+    else result = spawn_and_wait(r.path.text, argv, attr, status);
     (void)posix_spawnattr_destroy(&attr);
     forget_lookups();  // the librarian may have changed any directory
     return result;

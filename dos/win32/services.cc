@@ -33,6 +33,33 @@ constexpr int CONTROL_C_STATUS = 256;
 // The error mode the program was started with; the librarian gets it back.
 UINT caller_error_mode;
 
+// Why the last start failed: the program's name and the system's text.
+char start_failure_text[512];
+
+// Notes the system's text for `error` after the program's name, on one
+// line, each byte that is not printable ASCII shown as '?'.
+void note_start_failure(const char* program, DWORD error) {
+    char message[400];
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
+                                   message, sizeof message, nullptr);
+    text::Builder b = text::builder(start_failure_text, sizeof start_failure_text);
+    text::append(b, program);
+    text::append(b, ": ");
+    if (n == 0) {
+        char figure[16];
+        text::format_unsigned(error, figure, sizeof figure);
+        text::append(b, "system error ");
+        text::append(b, figure);
+        return;
+    }
+    DWORD end = n;
+    while (end > 0 && (message[end - 1] == '\r' || message[end - 1] == '\n' || message[end - 1] == ' ')) --end;
+    for (DWORD i = 0; i < end; ++i) {
+        const char c = message[i];
+        text::append_char(b, c >= 0x20 && c < 0x7F ? c : '?');
+    }
+}
+
 // The environment block, read once: "NAME=value" entries, each ended by a
 // zero byte, the block by an empty entry.
 const char* environment;
@@ -562,6 +589,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         const bool missing =
             (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !program_present(path);
         result = missing ? StartResult::NOT_FOUND : StartResult::REFUSED;
+        note_start_failure(argv[0], error);
     } else {
         DWORD code = 0;
         if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
@@ -576,6 +604,10 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     }
     if (started == 0) (void)SetConsoleCtrlHandler(ignore_break, FALSE);
     return result;
+}
+
+const char* start_failure_reason() {
+    return start_failure_text;
 }
 
 // A librarian ended by Ctrl-C or Ctrl-Break (the exit code CONTROL_C_EXIT,
