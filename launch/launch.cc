@@ -79,6 +79,19 @@ int start_and_wait(const char* program, const char* const* argv) {
     return -1;
 }
 
+bool librarian_runs_emulated(LibrarianCode code) {
+    const char* program = program_file_name(code);
+    if (dos::program_present(program)) return dos::program_runs_emulated(program);
+    const char* value = dos::get_env("PATH");
+    if (value == nullptr) return false;
+    ListWalk walk = list_walk(value);
+    ProgramPath path;
+    while (next_program_path(walk, dos::RUN_ELEMENT_CUT, program, path)) {
+        if (dos::program_present(path.text)) return dos::program_runs_emulated(path.text);
+    }
+    return false;
+}
+
 void run_librarian(LibrarianCode code, const char* response_name,
                    const dos::FileIdentity& response_identity) {
     const char* program = program_file_name(code);

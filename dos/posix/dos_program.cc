@@ -14,6 +14,8 @@
 
 #include "dos/dos_name.h"
 #include "dos_image.h"
+#include "host_path.h"
+#include "listing.h"
 #include "signals.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
@@ -117,7 +119,44 @@ bool read_report(int fd, const char* program, int* status, bool* reported) {
     return false;
 }
 
+bool dos_program_names = false;
+
+// A name that DOS reads as itself: one to eight characters, and
+// optionally a dot and one to three more.
+bool is_short_name(const char* name) {
+    const char* dot = strchr(name, '.');
+    const size_t base = dot == nullptr ? strlen(name) : static_cast<size_t>(dot - name);
+    if (base == 0 || base > 8) return false;
+    if (dot == nullptr) return true;
+    const size_t ext = strlen(dot + 1);
+    return ext >= 1 && ext <= 3 && strchr(dot + 1, '.') == nullptr;
+}
+
+// Whether the listing holds an entry other than `name` that equals it
+// without regard to letter case (those follow each other in a listing).
+bool has_case_twin(const Listing& l, const char* name) {
+    const size_t i = find_blind(l, name);
+    if (i == l.count) return false;
+    return strcmp(entry_name(l, i), name) != 0 || (i + 1 < l.count && same_blind(entry_name(l, i + 1), name));
+}
+
 }  // namespace
+
+bool program_runs_emulated(const char* path) {
+    Resolved r;
+    return resolve_existing(path, r) && S_ISREG(r.status.st_mode) && is_dos_program(r.path.text);
+}
+
+void names_for_dos_program(bool on) {
+    dos_program_names = on;
+}
+
+bool reads_as_other_file(const FindRecord* record) {
+    if (!dos_program_names || record->listing == nullptr) return false;
+    const char* name = record->name;
+    if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
+    return !is_short_name(name) || has_case_twin(*record->listing, name);
+}
 
 void note_start_failure(const char* first, const char* second, const char* third) {
     size_t n = 0;

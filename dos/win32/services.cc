@@ -606,6 +606,16 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     return result;
 }
 
+bool program_runs_emulated(const char* /*path*/) {
+    return false;  // a 16-bit program needs an emulator of the user's choice
+}
+
+void names_for_dos_program(bool /*on*/) {}
+
+bool reads_as_other_file(const FindRecord* /*record*/) {
+    return false;
+}
+
 const char* start_failure_reason() {
     return start_failure_text;
 }
