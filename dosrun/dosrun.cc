@@ -711,8 +711,11 @@ int main(int argc, char** argv) {
     std::vector<std::string> texts;
     for (int i = first + 1; i < argc; ++i) {
         texts.push_back(argv[i]);
-        if (argv[i][0] == '@') texts.push_back(file_text(argv[i] + 1));
-        else if (strcmp(argv[i], "@") == 0 && i + 1 < argc) texts.push_back(file_text(argv[i + 1]));
+        if (strcmp(argv[i], "@") == 0) {
+            if (i + 1 < argc) texts.push_back(file_text(argv[i + 1]));
+        } else if (argv[i][0] == '@') {
+            texts.push_back(file_text(argv[i] + 1));
+        }
     }
     for (const std::string& t : texts) note_letters(t, v);
     const char* lists[] = {"PATH", "LIB", "INCLUDE"};
