@@ -37,7 +37,8 @@ UINT caller_error_mode;
 char start_failure_text[512];
 
 // Notes the system's text for `error` after the program's name, on one
-// line, each byte that is not printable ASCII shown as '?'.
+// line, its insert %1 read as the program, each byte that is not
+// printable ASCII shown as '?'.
 void note_start_failure(const char* program, DWORD error) {
     char message[400];
     const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
@@ -56,6 +57,11 @@ void note_start_failure(const char* program, DWORD error) {
     while (end > 0 && (message[end - 1] == '\r' || message[end - 1] == '\n' || message[end - 1] == ' ')) --end;
     for (DWORD i = 0; i < end; ++i) {
         const char c = message[i];
+        if (c == '%' && i + 1 < end && message[i + 1] == '1') {
+            text::append(b, program);  // the text's insert: the program
+            ++i;
+            continue;
+        }
         text::append_char(b, c >= 0x20 && c < 0x7F ? c : '?');
     }
 }

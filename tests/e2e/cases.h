@@ -309,7 +309,7 @@ inline const Case CASES[] = {
     {.name = "JUNKW", .tiers = WINDOWS, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
      .args = {"q", "zt", "c", "y"},
      .status = 251,
-     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: WINE_JUNK_TEXT\n"
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Bad EXE format for ZLIB.EXE.\n"
          TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     {.name = "SELFDEL", .tiers = POSIX | WINDOWS, .files = "A.OBJ ZLIB.EXE=d0", .args = {"q", "zt", "c", "y"},
