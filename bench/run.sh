@@ -1,9 +1,12 @@
 #!/usr/bin/env bash
 # Times OBLIST writing its response file for many object files in one
-# directory against two yardsticks that write the same file: the bare loop
-# (bench/bare_loop.c: readdir, a 64 KiB buffer) and the floor
-# (bench/floor.c: getdents64 straight into a 1 MiB buffer, no name copied),
-# side by side in one run, and records the peak memory of each.
+# directory against three yardsticks that write the same entries: the bare
+# loop (bench/bare_loop.c: readdir, a 64 KiB buffer, the entries in
+# directory order), the bare loop with the sort (bench/sorted_loop.cc: the
+# same loop keeping the names, then OBLIST's sort, so its file is OBLIST's
+# byte for byte) and the floor (bench/floor.c: getdents64 straight into a
+# 1 MiB buffer, no name copied, directory order), side by side in one run,
+# and records the peak memory of each.
 #
 # Cases:
 # - objects: for each count, a directory of that many empty files
@@ -84,6 +87,7 @@ cmake --build "$build" --target oblist -j "$(nproc)" >/dev/null
 for helper in bare_loop floor make_objects; do
   "$cc" -O2 -o "$build/$helper" "$repo/bench/$helper.c"
 done
+"${CXX:-c++}" -std=c++17 -O2 -I"$repo" -o "$build/sorted_loop" "$repo/bench/sorted_loop.cc" "$repo/dos/dos_order.cc"
 oblist=$build/oblist
 
 # Room: an inode per name, and three response files of about 17 bytes an
@@ -170,37 +174,50 @@ calls() {
 }
 
 # One case in the current directory: OBLIST with the arguments given, the
-# bare loop and the floor for library NAME, REPS times each in rotating
-# order.  Sets t_oblist t_bare t_floor (median us), m_oblist m_bare
-# m_floor (median KiB), the peak ranges, bytes and, with strace, the calls.
+# bare loop, the sorted loop and the floor for library NAME, REPS times
+# each in rotating order.  Sets t_oblist t_bare t_sorted t_floor (median
+# us), m_oblist m_bare m_sorted m_floor (median KiB), the peak ranges,
+# bytes and, with strace, the calls.
 run_case() {
   local name=$1 case_reps=$2; shift 2
   local args=("$@")
-  local o_t=() b_t=() f_t=() o_m=() b_m=() f_m=() r who
+  local o_t=() b_t=() s_t=() f_t=() o_m=() b_m=() s_m=() f_m=() r who
   # Warm up (directory and programs in the cache).
   measure 2 "$oblist" "${args[@]}"
   measure 0 "$build/bare_loop" BARE.RSP "$name"
+  measure 0 "$build/sorted_loop" SORTED.RSP "$name"
   measure 0 "$build/floor" FLOOR.RSP "$name"
   for ((r = 0; r < case_reps; r++)); do
-    case $((r % 3)) in
-      0) order="oblist bare floor" ;;
-      1) order="bare floor oblist" ;;
-      *) order="floor oblist bare" ;;
+    case $((r % 4)) in
+      0) order="oblist bare sorted floor" ;;
+      1) order="bare sorted floor oblist" ;;
+      2) order="sorted floor oblist bare" ;;
+      *) order="floor oblist bare sorted" ;;
     esac
     for who in $order; do
       case $who in
         oblist) measure 2 "$oblist" "${args[@]}"; o_t+=("$elapsed_us"); o_m+=("$peak_kib") ;;
         bare) measure 0 "$build/bare_loop" BARE.RSP "$name"; b_t+=("$elapsed_us"); b_m+=("$peak_kib") ;;
+        sorted) measure 0 "$build/sorted_loop" SORTED.RSP "$name"; s_t+=("$elapsed_us"); s_m+=("$peak_kib") ;;
         floor) measure 0 "$build/floor" FLOOR.RSP "$name"; f_t+=("$elapsed_us"); f_m+=("$peak_kib") ;;
       esac
     done
   done
-  t_oblist=$(median "${o_t[@]}"); t_bare=$(median "${b_t[@]}"); t_floor=$(median "${f_t[@]}")
-  m_oblist=$(median "${o_m[@]}"); m_bare=$(median "${b_m[@]}"); m_floor=$(median "${f_m[@]}")
+  t_oblist=$(median "${o_t[@]}"); t_bare=$(median "${b_t[@]}"); t_sorted=$(median "${s_t[@]}")
+  t_floor=$(median "${f_t[@]}")
+  m_oblist=$(median "${o_m[@]}"); m_bare=$(median "${b_m[@]}"); m_sorted=$(median "${s_m[@]}")
+  m_floor=$(median "${f_m[@]}")
+  max_oblist=$(most "${o_m[@]}")
   range_oblist="$(least "${o_m[@]}")-$(most "${o_m[@]}")"
   range_bare="$(least "${b_m[@]}")-$(most "${b_m[@]}")"
-  if ! cmp -s '$_ZT_$.RSP' BARE.RSP || ! cmp -s BARE.RSP FLOOR.RSP; then
-    echo "run.sh: the response files of OBLIST, the bare loop and the floor differ in $PWD" >&2
+  # OBLIST's file is the sorted loop's byte for byte; the unsorted
+  # yardsticks hold the same lines in another order.
+  if ! cmp -s '$_ZT_$.RSP' SORTED.RSP; then
+    echo "run.sh: the response files of OBLIST and the sorted loop differ in $PWD" >&2
+    exit 1
+  fi
+  if ! cmp -s <(sort SORTED.RSP) <(sort BARE.RSP) || ! cmp -s <(sort BARE.RSP) <(sort FLOOR.RSP); then
+    echo "run.sh: the response files of the bare loop and the floor hold other lines than OBLIST's in $PWD" >&2
     exit 1
   fi
   bytes=$(stat -c %s BARE.RSP)
@@ -210,7 +227,7 @@ run_case() {
     read -r b_stat b_dents b_write < <(calls "$build/bare_loop" BARE.RSP "$name")
     calls_oblist="stat calls $c_stat, getdents64 $c_dents (bare loop $b_dents), write $c_write (console lines included; bare loop $b_write)"
   fi
-  rm -f BARE.RSP FLOOR.RSP
+  rm -f BARE.RSP SORTED.RSP FLOOR.RSP
 }
 
 # Runs of a few milliseconds move most with the machine's other work:
@@ -220,7 +237,7 @@ reps_for() { if [ "$1" -lt 20000 ]; then echo $((reps * 3)); else echo "$reps"; 
 rows=()
 notes=()
 lookup_rows=()
-declare -A t_o t_b m_o
+declare -A t_o t_b m_o mx_o
 goal_lines=()
 verdict() { awk -v r="$1" -v g="$2" 'BEGIN {print (r <= g) ? "met" : "missed"}'; }
 
@@ -233,9 +250,10 @@ if [ -n "$counts" ]; then
     "$build/make_objects" . "$have" "$count"
     have=$count
     run_case BENCH "$(reps_for "$count")" bench zt x n
-    t_o[$count]=$t_oblist; t_b[$count]=$t_bare; m_o[$count]=$m_oblist
-    rows+=("| $(grouped "$count") | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_floor") | $m_oblist | $m_bare | $m_floor |")
-    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, identical from all three; peaks over the repetitions OBLIST $range_oblist KiB, bare loop $range_bare KiB${calls_oblist:+; OBLIST }$calls_oblist.")
+    m_b_first=${m_b_first:-$m_bare}
+    t_o[$count]=$t_oblist; t_b[$count]=$t_bare; m_o[$count]=$m_oblist; mx_o[$count]=$max_oblist
+    rows+=("| $(grouped "$count") | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_sorted") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_sorted") | $m_oblist | $m_bare | $m_sorted | $m_floor |")
+    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, OBLIST's and the sorted loop's identical, the others' the same lines; peaks over the repetitions OBLIST $range_oblist KiB, bare loop $range_bare KiB${calls_oblist:+; OBLIST }$calls_oblist.")
   done
 fi
 
@@ -245,7 +263,7 @@ lookup_case() {
   local label=$1 dir=$2 name=$3 objects=$4; shift 4
   cd "$dir"
   run_case "$name" "$(reps_for "$objects")" "$@"
-  lookup_rows+=("| $label | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_floor") |")
+  lookup_rows+=("| $label | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_sorted") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_sorted") |")
   if [ -n "$calls_oblist" ]; then notes+=("- $label: OBLIST $calls_oblist."); fi
 }
 
@@ -255,7 +273,7 @@ if [ "$missing" -gt 0 ]; then
   "$build/make_objects" "$work/missing" 0 "$missing"
   lookup_case "$(grouped "$missing") objects, new library \`qvmztcab\`" "$work/missing" QVMZTCAB "$missing" qvmztcab zt x n
   r=$(ratio "$t_oblist" "$t_bare")
-  goal_lines+=("- Wall time at $(grouped "$missing") objects with the new library \`qvmztcab\`: OBLIST / bare loop = $r (goal at 8,000: at most 1.25): $(verdict "$r" 1.25).")
+  goal_lines+=("- Wall time at $(grouped "$missing") objects with the new library \`qvmztcab\`: OBLIST / bare loop = $r (goal at 8,000: at most 1.20): $(verdict "$r" 1.20).")
 fi
 
 if [ "$emptied" -gt 0 ]; then
@@ -280,31 +298,33 @@ if [ -n "${t_o[2000]:-}" ]; then
 fi
 if [ -n "${t_o[200000]:-}" ]; then
   r=$(ratio "${t_o[200000]}" "${t_b[200000]}")
-  goal_lines+=("- Wall time at 200,000 objects: OBLIST / bare loop = $r (goal: at most 1.05): $(verdict "$r" 1.05).")
+  goal_lines+=("- Wall time at 200,000 objects: OBLIST / bare loop = $r (goal: at most 1.25): $(verdict "$r" 1.25).")
 fi
-# Memory is flat when the median peak at the largest count is within
-# 512 KiB of the one at the smallest: more than the kernel's own movement
-# between identical runs (which reaches 300 KiB), less than any list of
-# names would add (a byte an object is 1,953 KiB at 2,000,000).
-first=$(printf '%s\n' $counts | head -1)
-last=$(printf '%s\n' $counts | tail -1)
-if [ -n "$first" ] && [ "$last" != "$first" ]; then
-  d=$((m_o[$last] - m_o[$first]))
-  goal_lines+=("- OBLIST median peak at $(grouped "$last") objects less the one at $(grouped "$first"): $d KiB (goal: flat, within 512 KiB): $( [ "${d#-}" -le 512 ] && echo met || echo missed).")
+if [ -n "${t_o[2000000]:-}" ]; then
+  r=$(ratio "${t_o[2000000]}" "${t_b[2000000]}")
+  goal_lines+=("- Wall time at 2,000,000 objects: OBLIST / bare loop = $r (goal: at most 1.30): $(verdict "$r" 1.30).")
 fi
+# OBLIST keeps the listing of the directory it reads: its peak may be
+# 1.5 MiB plus 24 bytes and the name's bytes (12: N0000000.OBJ) per entry
+# above the bare loop's, which keeps nothing.  The largest peak of the
+# repetitions is judged.
+for c in $counts; do
+  allowed=$((m_b_first + 1536 + (c + 3) * 36 / 1024))
+  goal_lines+=("- OBLIST's largest peak at $(grouped "$c") objects: ${mx_o[$c]} KiB (goal: at most the bare loop's $m_b_first KiB + 1,536 KiB + 36 bytes an entry = $allowed KiB): $( [ "${mx_o[$c]}" -le "$allowed" ] && echo met || echo missed).")
+done
 
 {
   echo "OBLIST response file, $reps repetitions per case ($((reps * 3)) below 20,000 objects): median wall time and median peak memory$([ ${#norand[@]} -gt 0 ] && echo ' (address-space randomisation off)'); $(date -u '+%Y-%m-%d %H:%M UTC'), $(nproc) cores, Linux $(uname -r), $fs file system."
   echo
   if [ "${#rows[@]}" -gt 0 ]; then
-    echo "| objects | OBLIST (ms) | bare loop (ms) | floor (ms) | OBLIST / bare | OBLIST / floor | OBLIST peak (KiB) | bare loop peak (KiB) | floor peak (KiB) |"
-    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
+    echo "| objects | OBLIST (ms) | bare loop (ms) | bare loop + sort (ms) | floor (ms) | OBLIST / bare | OBLIST / bare + sort | OBLIST peak (KiB) | bare loop peak (KiB) | bare loop + sort peak (KiB) | floor peak (KiB) |"
+    echo "|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|---:|"
     printf '%s\n' "${rows[@]}"
     echo
   fi
   if [ "${#lookup_rows[@]}" -gt 0 ]; then
-    echo "| lookup case | OBLIST (ms) | bare loop (ms) | floor (ms) | OBLIST / bare | OBLIST / floor |"
-    echo "|---|---:|---:|---:|---:|---:|"
+    echo "| lookup case | OBLIST (ms) | bare loop (ms) | bare loop + sort (ms) | floor (ms) | OBLIST / bare | OBLIST / bare + sort |"
+    echo "|---|---:|---:|---:|---:|---:|---:|"
     printf '%s\n' "${lookup_rows[@]}"
     echo
   fi

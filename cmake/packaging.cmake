@@ -67,18 +67,6 @@ function(oblist_install_rules)
   # command: it goes to the libexec directory, its sources to the
   # documentation.
   install(TARGETS oblist_librarian RUNTIME DESTINATION ${CMAKE_INSTALL_LIBEXECDIR}/oblist)
-  # The compilers' .comment notes ("GCC: (Debian ...)", also from the C
-  # run-time start files) serve nobody in an installed program: removed
-  # after the install (and its strip, for the package).
-  if(CMAKE_OBJCOPY)
-    install(CODE "
-      foreach(program ${CMAKE_INSTALL_BINDIR}/oblist ${CMAKE_INSTALL_LIBEXECDIR}/oblist/librarian)
-        set(file \"\$ENV{DESTDIR}\${CMAKE_INSTALL_PREFIX}/\${program}\")
-        execute_process(COMMAND \"${CMAKE_OBJCOPY}\" --remove-section=.comment \"\${file}\"
-                        COMMAND_ERROR_IS_FATAL ANY)
-      endforeach()
-    ")
-  endif()
   install(FILES examples/librarian/librarian.cc examples/librarian/response_reader.cc
                 examples/librarian/response_reader.h
           DESTINATION ${CMAKE_INSTALL_DOCDIR}/examples/librarian)
@@ -143,10 +131,12 @@ function(oblist_install_rules)
   # time zone and locale (cmake/cpack-options.cmake) and the modes
   # (cmake/cpack-staging.cmake for the files, cmake/cpack-deb.cmake for the
   # ar members) are set by cpack itself, not left to the caller; the
-  # owners are root's by the generator.
+  # owners are root's by the generator.  cmake/cpack-staging.cmake also
+  # drops the compilers' .comment notes from every program in the package.
   set(CPACK_OBLIST_SOURCE_DIR ${PROJECT_SOURCE_DIR})
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)
+  set(CPACK_OBLIST_OBJCOPY "${CMAKE_OBJCOPY}")
   set(CPACK_POST_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-deb.cmake)
   include(CPack)
 endfunction()

@@ -45,15 +45,14 @@ text::Size key_length(const KeyView& v) {
     return v.base + 1 + v.rest + 1 + v.length;
 }
 
+// The folded part of the key lies where the name's own bytes do, up to
+// the end of the rest: the first dot (or the end of a name without one)
+// becomes the zero after the base name.
 unsigned char key_byte(const KeyView& v, text::Size at) {
-    if (at < v.base) return static_cast<unsigned char>(text::upper(v.name[at]));
-    at -= v.base;
-    if (at == 0) return 0;
-    at -= 1;
-    if (at < v.rest) return static_cast<unsigned char>(text::upper(v.name[v.base + 1 + at]));
-    at -= v.rest;
-    if (at == 0) return 0;
-    at -= 1;
+    const text::Size folded = v.base + 1 + v.rest;
+    if (at < folded) return at == v.base ? 0 : static_cast<unsigned char>(text::upper(v.name[at]));
+    if (at == folded) return 0;
+    at -= folded + 1;
     return at < v.length ? static_cast<unsigned char>(v.name[at]) : 0;
 }
 
@@ -130,9 +129,18 @@ unsigned digit(const OrderEntry& e, unsigned depth) {
 // entry to `push`; a bucket of up to SMALL entries is sorted at once.
 template <typename Push>
 void split(OrderEntry* e, const Range& r, Push push) {
-    text::Size count[256] = {};
     OrderEntry* base = e + r.begin;
-    for (text::Size i = 0; i < r.count; ++i) ++count[digit(base[i], r.depth)];
+    // Bytes that every key of the range shares need no pass of their own.
+    unsigned long long differ = 0;
+    for (text::Size i = 1; i < r.count; ++i) differ |= base[i].key ^ base[0].key;
+    unsigned depth = r.depth;
+    while (depth < 8 && ((differ >> (56 - 8 * depth)) & 0xFFU) == 0) ++depth;
+    if (depth == 8) {
+        push(Range{r.begin, r.count, r.chunk, 8});  // the chunk agrees: the next one decides
+        return;
+    }
+    text::Size count[256] = {};
+    for (text::Size i = 0; i < r.count; ++i) ++count[digit(base[i], depth)];
     text::Size next[256];
     text::Size end[256];
     text::Size at = 0;
@@ -144,10 +152,10 @@ void split(OrderEntry* e, const Range& r, Push push) {
     for (unsigned b = 0; b < 256; ++b) {
         while (next[b] < end[b]) {
             OrderEntry v = base[next[b]];
-            unsigned d = digit(v, r.depth);
+            unsigned d = digit(v, depth);
             while (d != b) {
                 swap(v, base[next[d]++]);
-                d = digit(v, r.depth);
+                d = digit(v, depth);
             }
             base[next[b]++] = v;
         }
@@ -156,7 +164,7 @@ void split(OrderEntry* e, const Range& r, Push push) {
     for (unsigned b = 0; b < 256; ++b) {
         const text::Size n = count[b];
         if (n > SMALL) {
-            push(Range{r.begin + at, n, r.chunk, r.depth + 1});
+            push(Range{r.begin + at, n, r.chunk, depth + 1});
         } else if (n > 1) {
             insertion_sort(base + at, n);
         }

@@ -45,7 +45,8 @@ TEST(OrderKey, Table) {
             for (size_t j = i + 1; j < row.in_order.size(); ++j) {
                 EXPECT_LT(dos::compare_order(row.in_order[i].c_str(), row.in_order[j].c_str()), 0)
                     << row.what << ": " << row.in_order[i] << " before " << row.in_order[j];
-                EXPECT_GT(dos::compare_order(row.in_order[j].c_str(), row.in_order[i].c_str()), 0) << row.what;
+                EXPECT_GT(dos::compare_order(row.in_order[j].c_str(), row.in_order[i].c_str()), 0)
+                    << row.what;
             }
         }
         std::vector<std::string> reversed(row.in_order.rbegin(), row.in_order.rend());

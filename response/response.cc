@@ -169,7 +169,8 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     if (header.second_line != nullptr) put_line(w, header.second_line);
 
     const char* prefix = existing ? "-+" : "+";
-    for (int i = 0; i < spec_count && dos::service_failure() == nullptr; ++i) write_entries(w, specs[i], prefix);
+    for (int i = 0; i < spec_count && dos::service_failure() == nullptr; ++i)
+        write_entries(w, specs[i], prefix);
 
     put_line(w, "");
     put(w, library_name);

@@ -35,7 +35,7 @@ void note_failure(const char* what, const char* path, int error) {
     if (path[0] != '\0') text::append(b, " ");
     // A long path is cut: the reason must fit.
     constexpr text::Size PATH_SHOWN = 300;
-    for (text::Size i = 0; path[i] != '\0' && i < PATH_SHOWN; ++i) text::append_char(b, shown_char(path[i]));
+    for (text::Size i = 0; i < PATH_SHOWN && path[i] != '\0'; ++i) text::append_char(b, shown_char(path[i]));
     text::append(b, ": ");
     text::append(b, strerror(error));
 }

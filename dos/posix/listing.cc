@@ -29,8 +29,8 @@ unsigned long uses = 0;
 bool keeping = false;
 
 // Blocks of 64 KiB, growing to 1 MiB for large directories.
-constexpr size_t FIRST_BLOCK = 64 * 1024;
-constexpr size_t LARGEST_BLOCK = 1024 * 1024;
+constexpr size_t FIRST_BLOCK = size_t{64} * 1024;
+constexpr size_t LARGEST_BLOCK = size_t{1024} * 1024;
 
 void free_listing(Listing& l) {
     NameBlock* b = l.names;

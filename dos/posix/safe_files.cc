@@ -9,8 +9,8 @@
 // link's other names and another user's file are never written.  Every
 // entry whose name differs from the file's only by case is, by the DOS
 // rule, the same file: it is removed, and the file has the exact name.
-#include <errno.h>
 #include <dirent.h>
+#include <errno.h>
 #include <fcntl.h>
 #include <string.h>
 #include <sys/stat.h>
@@ -115,7 +115,7 @@ size_t next_variant(const Listing& l, const char* name) {
 // that differs from it only by case is removed, so that the file has one
 // name, the exact one.  False when one can be neither used nor removed
 // (a directory, a read-only file, one this user may not remove).
-bool remove_variants(int dir, Listing& l, const char* name) {
+bool remove_variants(int dir, const Listing& l, const char* name) {
     for (size_t i = next_variant(l, name); i < l.count; i = next_variant(l, name)) {
         char variant[NAME_MAX + 1];
         strcpy(variant, entry_name(l, i));

@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # What README.md, the manual page and the notes in docs/ say, checked where
 # a command can check it: the Quick start and the demo, the response files
-# shown, the header of a library found along LIB, what a spec lists, the
+# shown, the header of a library found along LIB, what a spec lists and in
+# which order, the
 # streams, the quoting, the help screen's kept texts, --help and
 # --version, the fallback to LIB.EXE, bare entry names, the 67-character
 # limit, device names, the make and CMake rules, the prerequisites (what CI
@@ -27,14 +28,6 @@ fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
 block_after() {
     awk -v mark="$1" 'found && /^ *```/ { if (inside) exit; inside = 1; next }
         inside { print; next } index($0, mark) { found = 1 }' "$readme"
-}
-# Entry lines ("+NAME &") sorted, the rest in place: the entries come in
-# directory order.
-sorted_entries() {
-    local text
-    text=$(cat)
-    grep -E '^[-+].* &$' <<<"$text" | LC_ALL=C sort
-    grep -vE '^[-+].* &$' <<<"$text"
 }
 
 # Quick start: exactly the two commands.
@@ -63,8 +56,8 @@ check_example() {
     rm -f "$work/$rsp"
     run "$@"
     local shown written
-    shown=$(block_after "$mark" | sorted_entries)
-    written=$(tr -d '\r' <"$work/$rsp" | sorted_entries)
+    shown=$(block_after "$mark")
+    written=$(tr -d '\r' <"$work/$rsp")
     [ "$shown" = "$written" ] || fail "oblist $*: README shows
 $shown
 the program writes
@@ -103,6 +96,18 @@ grep -qF '`*.*` also lists `.`, `..`, the subdirectories, the librarian programs
     fail "the README does not say what *.* and * list"
 grep -qF 'also lists ., .., the subdirectories, the librarian programs and the response file itself' <<<"$page_text" ||
     fail "the manual page does not say what *.* lists"
+
+# The order of the entries, as README and the manual page give it.
+mkdir "$work/ORDER"
+(cd "$work/ORDER" && touch A-B.OBJ AB.OBJ 2.OBJ a.obj 10.OBJ A.OBJ &&
+    PATH=$scratch/bin "$oblist" q ms c n >/dev/null 2>&1) || true
+order=$(tr -d '\r' <"$work/ORDER/\$_MS_\$.RSP" | sed -n 's/^+\(.*\) &$/\1/p' | tr '\n' ' ')
+[ "$order" = '10.OBJ 2.OBJ A.OBJ a.obj A-B.OBJ AB.OBJ ' ] || fail "the entries come as $order"
+rm -r "$work/ORDER"
+grep -qF 'So `A.OBJ` comes before `A-B.OBJ` and `AB.OBJ`, `10.OBJ` before `2.OBJ`.' <<<"$readme_text" ||
+    fail "the README does not give the order's examples"
+grep -qF 'A.OBJ comes before A-B.OBJ and AB.OBJ, 10.OBJ before 2.OBJ' <<<"$page_text" ||
+    fail "the manual page does not give the order's examples"
 
 # Device names are files of the directory on POSIX.
 touch "$work/NUL.OBJ" "$work/CON.OBJ"
@@ -245,6 +250,11 @@ sanitized=$(sed -n 's/^  //p' <<<"$labels" | grep -vxF -e differential $(printf 
 said=$(sed -n '/^- \*\*Sanitizers/,/^- \*\*Fuzzing/p' "$source/docs/reliability.md" | tr '\n' ' ' |
     sed 's/.*runs the tiers \(.*\) (the preset.*/\1/' | grep -o '`[a-z0-9]*`' | tr -d '`' | sort)
 [ "$sanitized" = "$said" ] || fail "docs/reliability.md says the sanitizer run has the tiers $(echo $said), it has $(echo $sanitized)"
+left_out=$(sed -n '/^- \*\*Sanitizers/,/^- \*\*Fuzzing/p' "$source/docs/reliability.md" | tr '\n' ' ' |
+    sed 's/.*(the preset leaves out \([^;]*\);.*/\1/')
+for label in $excluded; do
+    grep -q "\`$label\`" <<<"$left_out" || fail "docs/reliability.md does not say that the preset leaves out $label"
+done
 
 # No size figure of OBLIST.COM that the build changes; the limit that the
 # build holds is the one docs/msdos.md gives.

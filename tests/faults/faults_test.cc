@@ -12,12 +12,14 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <random>
 #include <set>
 #include <sstream>
 #include <string>
 #include <vector>
 
 #include "fault_harness.h"
+#include "tests/support/ci.h"
 #include "tests/support/texts.h"
 
 namespace faults {
@@ -283,6 +285,121 @@ TEST(ResourceFaults, ADirectoryTooLargeForTheMemoryFailsTheRun) {
     EXPECT_EQ(r.err, banner() + "OBLIST: can't read current directory: Cannot allocate memory\r\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// The order of the entries.
+
+// Whether the running kernel has a file system of that type.
+bool kernel_has(const std::string& type) {
+    std::istringstream lines(read_file("/proc/filesystems"));
+    std::string line;
+    while (std::getline(lines, line)) {
+        const size_t tab = line.rfind('\t');
+        if (line.substr(tab == std::string::npos ? 0 : tab + 1) == type) return true;
+    }
+    return false;
+}
+
+// Runs a command of the host (mkfs, mount); false when it fails.
+bool host_command(const std::vector<std::string>& argv) {
+    support::Spawn s;
+    for (const char* dir : {"/usr/sbin/", "/sbin/", "/usr/bin/", "/bin/"}) {
+        if (access((dir + argv[0]).c_str(), X_OK) == 0) {
+            s.program = dir + argv[0];
+            break;
+        }
+    }
+    if (s.program.empty()) return false;
+    s.args.assign(argv.begin() + 1, argv.end());
+    s.env = {{"PATH", "/usr/sbin:/usr/bin:/sbin:/bin"}};
+    s.timeout_seconds = 120;
+    return support::run(s).status == 0;
+}
+
+// The same names, made in different orders on different file systems
+// (each keeps its own order: ext4 a hash, tmpfs the reverse of creation,
+// xfs, btrfs and vfat theirs), give the same response file byte for byte,
+// its entries in the order of their names.  The names differ by more than
+// case, which vfat does not keep apart.
+TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
+    if (!running_as_root()) GTEST_SKIP() << "mounting file systems needs root";
+    const std::vector<std::string> names = {"b.obj",         "A.OBJ",        "AB.OBJ",  "A-B.OBJ",   "a0.obj",
+                                            "Z9.OBJ",        "10.OBJ",       "2.OBJ",   "_X.OBJ",    "m.Obj",
+                                            "LONGNAME1.OBJ", "longname.obj", "x.y.obj", "NOEXT",     "E.C",
+                                            "E.OBJ2",        "$D.OBJ",       "~T.OBJ",  "README.TXT"};
+    const std::string expected = crlf(
+        "QVM.LIB/B/C\n+$D.OBJ &\n+10.OBJ &\n+2.OBJ &\n+A.OBJ &\n+A-B.OBJ &\n+a0.obj &\n+AB.OBJ &\n+b.obj &\n"
+        "+longname.obj &\n+LONGNAME1.OBJ &\n+m.Obj &\n+x.y.obj &\n+Z9.OBJ &\n+_X.OBJ &\n+~T.OBJ &\n"
+        "+. &\n+.. &\n+$D.OBJ &\n+$_ZT_$.RSP &\n+10.OBJ &\n+2.OBJ &\n+A.OBJ &\n+A-B.OBJ &\n+a0.obj "
+        "&\n+AB.OBJ &\n"
+        "+b.obj &\n+E.C &\n+E.OBJ2 &\n+longname.obj &\n+LONGNAME1.OBJ &\n+m.Obj &\n+NOEXT &\n+README.TXT &\n"
+        "+x.y.obj &\n+Z9.OBJ &\n+_X.OBJ &\n+~T.OBJ &\n\nQVM.LST;\n");
+    struct FileSystem {
+        const char* type;  // "disk": the scratch directory itself
+        std::vector<std::string> mkfs;
+    };
+    const FileSystem systems[] = {
+        {"disk", {}},
+        {"tmpfs", {}},
+        {"tmpfs", {}},
+        {"xfs", {"mkfs.xfs", "-q", "-f"}},
+        {"btrfs", {"mkfs.btrfs", "-q", "-f"}},
+        {"vfat", {"mkfs.vfat"}},
+    };
+    std::mt19937 random(19);
+    int order = 0;
+    for (const FileSystem& fs : systems) {
+        SCOPED_TRACE(std::string(fs.type) + " #" + std::to_string(order));
+        Scene scene;
+        scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 0");
+        struct Unmount {
+            std::string at;
+            ~Unmount() {
+                if (!at.empty()) umount2(at.c_str(), MNT_DETACH);
+            }
+        } unmount;
+        const std::string type = fs.type;
+        if (type == "tmpfs") {
+            ASSERT_EQ(mount("oblist", scene.work().c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0)
+                << strerror(errno);
+            unmount.at = scene.work();
+        } else if (type != "disk") {
+            // No package adds a file system to the running kernel (this
+            // one may lack vfat): only that is skipped, under CI too.
+            if (!kernel_has(type)) {
+                std::cerr << "skipped: the kernel has no " << type << " file system\n";
+                continue;
+            }
+            const std::string image = scene.log() + "/" + type + ".img";
+            const int fd = open(image.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+            ASSERT_GE(fd, 0);
+            ASSERT_EQ(ftruncate(fd, 320L * 1024 * 1024), 0);  // the least xfs takes
+            close(fd);
+            std::vector<std::string> mkfs = fs.mkfs;
+            mkfs.push_back(image);
+            const bool made =
+                host_command(mkfs) && host_command({"mount", "-o", "loop", "-t", type, image, scene.work()});
+            if (!made) {
+                if (support::under_ci()) {
+                    ADD_FAILURE() << "a " << type << " file system cannot be made and mounted here";
+                } else {
+                    std::cerr << "skipped: a " << type << " file system cannot be made and mounted here\n";
+                }
+                continue;
+            }
+            unmount.at = scene.work();
+        }
+        // Made in order, in reverse, or shuffled.
+        std::vector<std::string> made = names;
+        if (order == 1) std::reverse(made.begin(), made.end());
+        if (order > 1) std::shuffle(made.begin(), made.end(), random);
+        ++order;
+        for (const std::string& n : made) write_file(scene.in_work(n), "");
+        const Result r = scene.run({"qvm", "zt", "c", "n", "*.obj", "*.*"});
+        EXPECT_EQ(r.status, 2) << r.err;
+        EXPECT_EQ(read_file(scene.in_work(RSP)), expected);
+    }
 }
 
 // ---------------------------------------------------------------------------

@@ -45,12 +45,6 @@ check_tree() {
         fail "share/doc/oblist/copyright is not packaging/copyright"
     cmp -s "$source/packaging/lintian-overrides" "$top/share/lintian/overrides/oblist" ||
         fail "share/lintian/overrides/oblist is not packaging/lintian-overrides"
-    # No compiler notes (.comment) in the installed programs.
-    local program
-    for program in "$top/bin/oblist" "$top/libexec/oblist/librarian"; do
-        [ -f "$program" ] || continue
-        readelf -SW "$program" | grep -q -F ' .comment ' && fail "$program has a .comment section"
-    done
 
     local gz
     for gz in share/man/man1/oblist.1.gz share/doc/oblist/changelog.gz; do
@@ -150,6 +144,11 @@ deb)
     done
     dpkg-deb -x "$deb" "$scratch/root"
     check_tree "$scratch/root" /usr
+    # No compiler notes (.comment) in the package's programs.
+    for program in "$scratch/root/usr/bin/oblist" "$scratch/root/usr/libexec/oblist/librarian"; do
+        sections=$(readelf -SW "$program")
+        grep -q -F ' .comment ' <<<"$sections" && fail "$program has a .comment section"
+    done
     check_binary "$scratch/root/usr/bin/oblist"
     ;;
 without-gtest)

@@ -109,9 +109,21 @@ done
 # What differs between two zips: their member lists with the details of
 # each member, and the members whose contents differ (a zip inside
 # another is opened in turn).
+zip_members() {
+    # Every detail that unzip -Zv shows of each member (its times, modes,
+    # extra fields and their bytes, sizes...) but the offset, one a line,
+    # after the member's name.
+    unzip -Zv "$1" | awk '
+        /^Central directory entry #/ { name = ""; inside = 1; next }
+        /There are an extra [0-9]+ bytes preceding this file/ { next }
+        inside && name == "" && /^  [^ ]/ { name = substr($0, 3); next }
+        /offset of local header/ || /^ +\([0-9a-f]+h\) bytes$/ { next }
+        name != "" && NF > 0 { gsub(/  +/, " "); print name ":" $0 }'
+}
+
 explain_zip() {
     local a=$1 b=$2 label=$3 x
-    diff <(unzip -Z -l -T "$a" | sed 1d) <(unzip -Z -l -T "$b" | sed 1d) | sed "s|^|  $label: |" >&2 || true
+    diff <(zip_members "$a") <(zip_members "$b") | grep '^[<>]' | sed "s|^|  $label: |" >&2 || true
     x=$(mktemp -d -p "$scratch")
     (cd "$x" && mkdir a b && unzip -q "$a" -d a && unzip -q "$b" -d b)
     explain_trees "$x/a" "$x/b" "$label"
@@ -201,7 +213,8 @@ found=$(grep -rl -a -F -e "$scratch" -e "$source" -e "$build" "$x" || true)
 times=$(dpkg-deb -c "$scratch"/epoch/oblist_*.deb | awk '{print $4, $5}' | sort -u)
 [ "$times" = "2023-11-14 22:13" ] || fail "with SOURCE_DATE_EPOCH=1700000000 the .deb's times are $times"
 SOURCE_DATE_EPOCH=1700000000 cmake --build "$b_out/dos" --target dos_package >/dev/null
-unzip -p "$b_out/dos/OBLIST.ZIP" APPINFO/OBLIST.LSM | tr -d '\r' | grep -qx 'Entered-date: *2023-11-14' ||
+lsm=$(unzip -p "$b_out/dos/OBLIST.ZIP" APPINFO/OBLIST.LSM | tr -d '\r')
+grep -qx 'Entered-date: *2023-11-14' <<<"$lsm" ||
     fail "with SOURCE_DATE_EPOCH=1700000000 OBLIST.LSM's Entered-date is not 2023-11-14"
 
 [ "$failures" = 0 ] || exit 1
