@@ -401,6 +401,37 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
     }
 }
 
+// The recipe examples/dosrun/Makefile: four DOS librarian runs at once
+// from make, each in its model's directory.
+TEST_F(DosrunTier, MakeRecipe) {
+    const std::string base = scratch + "/MAKE";
+    const std::string build = base + "/BUILD";
+    const std::string tmpdir = base + "/TMP";
+    fs::create_directories(build);
+    fs::create_directories(tmpdir);
+    make_dos_librarian(base + "/BIN/ZLIB.EXE", 0);
+    const std::string oblist_dir = fs::path(OBLIST_BINARY).parent_path();
+    const support::Result r = support::run(
+        {.program = support::find_program("make", "MAKE_PROGRAM"),
+         .args = {"-f", RECIPE_MAKEFILE, "-j4"},
+         .dir = build,
+         .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
+                 {"TMPDIR", tmpdir},
+                 {"OBLIST_DOSBOX", dosbox_program}},
+         .timeout_seconds = 120});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* model : {"S", "M", "C", "L"}) {
+        SCOPED_TRACE(model);
+        const std::string dir = build + "/" + model;
+        EXPECT_EQ(tail_record(dir), "@ $_ZT_$.RSP");
+        EXPECT_EQ(record(dir, "SEEN.RSP").value_or("(none)"),
+                  std::string("..\\CALC") + model + ".LIB/B/C\n+add.obj &\n+mul.obj &\n+neg.obj &\n\n..\\CALC" +
+                      model + ".LST;\n");
+        EXPECT_FALSE(support::exists(dir + "/$_ZT_$.RSP"));
+    }
+    EXPECT_TRUE(empty_dir(tmpdir));
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
