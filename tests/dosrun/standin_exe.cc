@@ -3,7 +3,9 @@
 // directory, and ends as the two bytes after the marker below say (a test
 // patches them into its copy):
 //   byte 0  the exit code
-//   byte 1  'x' record and exit; 'l' loop for ever before anything else
+//   byte 1  'x' record and exit; 'l' loop for ever before anything else;
+//           'b' busy: count down from byte 0 times 1,000,000, then record
+//           and exit 0 (the CPU-bound run of bench/dosrun_bench.sh)
 // Records:
 //   TAIL.BIN  the command tail, length byte through carriage return
 //   SEEN.RSP  a copy of the response file the tail names after "@ "
@@ -84,6 +86,10 @@ extern "C" [[noreturn]] void standin_main() {
     const unsigned char code = static_cast<unsigned char>(config[sizeof config - 3]);
     const char action = config[sizeof config - 2];
     if (action == 'l') __asm__ volatile("1: jmp 1b");
+    if (action == 'b' && code != 0) {
+        unsigned long n = code * 1000000UL;
+        __asm__ volatile("1: decl %0\n\tjnz 1b" : "+r"(n) : : "cc");
+    }
 
     unsigned short length = static_cast<unsigned char>(at(0x80));
     if (length > 127) length = 127;
@@ -131,8 +137,9 @@ extern "C" [[noreturn]] void standin_main() {
     const char line[] = "STANDIN LIBRARIAN RAN\r\n";
     Registers out{0x4000, 1, sizeof line - 1, offset_of(line), 0, 0};
     int21(out);
+    const unsigned char status = action == 'b' ? 0 : code;
     for (;;) {
-        Registers r{static_cast<unsigned short>(0x4C00 | code), 0, 0, 0, 0, 0};
+        Registers r{static_cast<unsigned short>(0x4C00 | status), 0, 0, 0, 0, 0};
         int21(r);
     }
 }
