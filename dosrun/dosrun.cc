@@ -297,14 +297,14 @@ std::string current_dir() {
 // ---- The DOS view of the run -------------------------------------------
 
 struct View {
-    std::string cwd;            // host
-    bool cwd_drive = false;     // the current directory is a drive of its own
-    char cwd_letter = 'C';      // its drive
-    std::string cwd_dos;        // "C:\X\Y" or "E:\"
-    bool named[26] = {};        // drive letters the run names
-    std::string program_host;   // absolute
-    std::string program_dos;    // the path the launcher executes
-    bool program_drive = false; // its directory is a drive of its own
+    std::string cwd;             // host
+    bool cwd_drive = false;      // the current directory is a drive of its own
+    char cwd_letter = 'C';       // its drive
+    std::string cwd_dos;         // "C:\X\Y" or "E:\"
+    bool named[26] = {};         // drive letters the run names
+    std::string program_host;    // absolute
+    std::string program_dos;     // the path the launcher executes
+    bool program_drive = false;  // its directory is a drive of its own
     char program_letter = 'C';
 };
 
@@ -341,7 +341,8 @@ std::string file_text(const std::string& path) {
     std::string text;
     char buf[65536];
     ssize_t n;
-    while (text.size() < (1U << 20) && (n = read(fd, buf, sizeof buf)) > 0) text.append(buf, static_cast<size_t>(n));
+    while (text.size() < (1U << 20) && (n = read(fd, buf, sizeof buf)) > 0)
+        text.append(buf, static_cast<size_t>(n));
     close(fd);
     return text;
 }
@@ -534,7 +535,8 @@ std::string config(const View& v, const std::string& private_dir, const std::str
         "[autoexec]\n";
     for (char l = 'c'; l <= 'y'; ++l) {
         const char letter = static_cast<char>(l - 'a' + 'A');
-        if (v.cwd_drive && letter == v.cwd_letter) c += std::string("mount ") + letter + " " + private_dir + "/CWD\n";
+        if (v.cwd_drive && letter == v.cwd_letter)
+            c += std::string("mount ") + letter + " " + private_dir + "/CWD\n";
         else if (v.program_drive && letter == v.program_letter)
             c += std::string("mount ") + letter + " " + private_dir + "/PRG\n";
         else if (l == 'c' || v.named[l - 'a']) c += std::string("mount ") + letter + " /\n";
@@ -750,7 +752,8 @@ int main(int argc, char** argv) {
     std::string dos_dir;
     run_state.private_dir = make_private_dir(&dos_dir);
     const std::string& dir = run_state.private_dir;
-    if (v.cwd_drive && symlink(v.cwd.c_str(), (dir + "/CWD").c_str()) != 0) fail_errno("cannot link " + v.cwd);
+    if (v.cwd_drive && symlink(v.cwd.c_str(), (dir + "/CWD").c_str()) != 0)
+        fail_errno("cannot link " + v.cwd);
     if (v.program_drive && symlink(program_dir.c_str(), (dir + "/PRG").c_str()) != 0)
         fail_errno("cannot link " + program_dir);
     write_file(dir + "/L.COM", launcher_image(dos_dir));
@@ -762,7 +765,8 @@ int main(int argc, char** argv) {
     start_emulator(emulator, dir);
     int status = 0;
     int sig = 0;
-    const bool ended = wait_emulator(limit > 0 ? now() + static_cast<double>(limit) : -1.0, &status, &sig, true);
+    const bool ended =
+        wait_emulator(limit > 0 ? now() + static_cast<double>(limit) : -1.0, &status, &sig, true);
     if (sig != 0) die_by(sig);
     if (!ended) {
         stop_emulator();

@@ -24,7 +24,11 @@ unsigned long new_header_offset(const unsigned char* start, size_t count) {
 bool is_dos_image(const unsigned char* start, size_t count, const char* name, bool pe_signature) {
     if (count >= 2 && start[0] == 'M' && start[1] == 'Z') return !pe_signature;
     if (!ends_in_com(name)) return false;
-    if (count >= 4 && memcmp(start, "\x7f" "ELF", 4) == 0) return false;
+    if (count >= 4 && memcmp(start,
+                             "\x7f"
+                             "ELF",
+                             4) == 0)
+        return false;
     if (count >= 2 && start[0] == '#' && start[1] == '!') return false;
     return true;
 }

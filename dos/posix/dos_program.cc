@@ -184,11 +184,13 @@ StartResult start_dos_program(const char* host_path, const char* const* argv, co
     char runner[PATH_MAX];
     char emulator[PATH_MAX];
     if (!emulator_path(emulator, sizeof emulator)) {
-        note_start_failure(program, " is a DOS program and there is no DOS emulator: install dosbox or set OBLIST_DOSBOX");
+        note_start_failure(
+            program, " is a DOS program and there is no DOS emulator: install dosbox or set OBLIST_DOSBOX");
         return StartResult::REFUSED;
     }
     if (!runner_path(runner, sizeof runner) || access(runner, X_OK) != 0) {
-        note_start_failure(program, " is a DOS program and dosrun, which runs it, is not beside this program");
+        note_start_failure(program,
+                           " is a DOS program and dosrun, which runs it, is not beside this program");
         return StartResult::REFUSED;
     }
 
@@ -243,8 +245,9 @@ StartResult start_dos_program(const char* host_path, const char* const* argv, co
 
     StartResult result = StartResult::REFUSED;
     pid_t pid = -1;
-    const int rc = actions_set ? posix_spawn(&pid, runner, &actions, &attr, const_cast<char* const*>(args), environ)
-                               : errno;
+    const int rc = actions_set
+                       ? posix_spawn(&pid, runner, &actions, &attr, const_cast<char* const*>(args), environ)
+                       : errno;
     if (write_end != pipe_fds[1] && write_end >= 0) (void)close(write_end);
     (void)close(pipe_fds[1]);
     (void)posix_spawn_file_actions_destroy(&actions);

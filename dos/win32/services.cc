@@ -41,8 +41,8 @@ char start_failure_text[512];
 // printable ASCII shown as '?'.
 void note_start_failure(const char* program, DWORD error) {
     char message[400];
-    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                                   message, sizeof message, nullptr);
+    const DWORD n = FormatMessageA(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error,
+                                   0, message, sizeof message, nullptr);
     text::Builder b = text::builder(start_failure_text, sizeof start_failure_text);
     text::append(b, program);
     text::append(b, ": ");
@@ -54,7 +54,8 @@ void note_start_failure(const char* program, DWORD error) {
         return;
     }
     DWORD end = n;
-    while (end > 0 && (message[end - 1] == '\r' || message[end - 1] == '\n' || message[end - 1] == ' ')) --end;
+    while (end > 0 && (message[end - 1] == '\r' || message[end - 1] == '\n' || message[end - 1] == ' '))
+        --end;
     for (DWORD i = 0; i < end; ++i) {
         const char c = message[i];
         if (c == '%' && i + 1 < end && message[i + 1] == '1') {

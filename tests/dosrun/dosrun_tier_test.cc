@@ -36,7 +36,8 @@ std::string scratch;
 // ---- Helpers -----------------------------------------------------------
 
 std::string replace_all(std::string s, const std::string& from, const std::string& to) {
-    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size())) s.replace(at, from.size(), to);
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
     return s;
 }
 
@@ -58,7 +59,8 @@ std::string normalised(std::string out) {
 // a short name).
 std::string dos_form(const std::string& host) {
     std::string s = "C:" + replace_all(host, "/", "\\");
-    std::transform(s.begin(), s.end(), s.begin(), [](unsigned char c) { return static_cast<char>(toupper(c)); });
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(toupper(c)); });
     return s;
 }
 
@@ -115,17 +117,17 @@ bool dos_program_runs(const std::string& tmpdir) {
 // ---- The table ---------------------------------------------------------
 
 struct Row {
-    const char* name;            // the case's folder, a short name
-    const char* dir = nullptr;   // its host name, when that is to be no DOS name
-    const char* files = "";      // the fixture (support::parse_fixture)
-    const char* beside = "";     // a fixture beside the case's folder
+    const char* name;                    // the case's folder, a short name
+    const char* dir = nullptr;           // its host name, when that is to be no DOS name
+    const char* files = "";              // the fixture (support::parse_fixture)
+    const char* beside = "";             // a fixture beside the case's folder
     const char* librarian = "ZLIB.EXE";  // the DOS stand-in's path in the folder; "" none
-    int code = 0;                // its exit code
-    const char* path = nullptr;  // PATH ("%ROOT%" the folder); nullptr: /usr/bin:/bin
-    const char* lib = nullptr;   // LIB ("%DOSROOT%" the folder's DOS form); nullptr: unset
-    bool emulator = true;        // OBLIST_DOSBOX names dosbox (else it is empty)
-    std::vector<std::string> args{};  // oblist's arguments
-    const char* runner = nullptr;     // run dosrun with these words instead (blank-separated)
+    int code = 0;                        // its exit code
+    const char* path = nullptr;          // PATH ("%ROOT%" the folder); nullptr: /usr/bin:/bin
+    const char* lib = nullptr;           // LIB ("%DOSROOT%" the folder's DOS form); nullptr: unset
+    bool emulator = true;                // OBLIST_DOSBOX names dosbox (else it is empty)
+    std::vector<std::string> args{};     // oblist's arguments
+    const char* runner = nullptr;        // run dosrun with these words instead (blank-separated)
     int status = 0;
     const char* out = "";
     const char* err = "";  // standard error after the banner (dosrun: all of it)
@@ -321,9 +323,11 @@ TEST_F(DosrunTier, TwoRunsInOneDirectory) {
         {"TMPDIR", tmpdir}, {"PATH", "/usr/bin:/bin"}, {"OBLIST_DOSBOX", dosbox_program}};
     support::Result results[2];
     std::thread other([&] {
-        results[1] = support::run({.program = OBLIST_BINARY, .args = {"q", "zt", "c", "y"}, .dir = dir, .env = env});
+        results[1] =
+            support::run({.program = OBLIST_BINARY, .args = {"q", "zt", "c", "y"}, .dir = dir, .env = env});
     });
-    results[0] = support::run({.program = OBLIST_BINARY, .args = {"q", "zt", "c", "y"}, .dir = dir, .env = env});
+    results[0] =
+        support::run({.program = OBLIST_BINARY, .args = {"q", "zt", "c", "y"}, .dir = dir, .env = env});
     other.join();
     for (const auto& r : results) {
         EXPECT_EQ(r.status, 2) << r.out;
@@ -338,10 +342,10 @@ TEST_F(DosrunTier, TwoRunsInOneDirectory) {
 // and nothing is left but the complete response file.
 struct Stop {
     const char* name;
-    int signal;           // 0: the time limit ends the run
-    bool group;           // sent to the process group (a Ctrl-C), else to oblist
+    int signal;  // 0: the time limit ends the run
+    bool group;  // sent to the process group (a Ctrl-C), else to oblist
     int status;
-    const char* report;   // what follows the free-memory line
+    const char* report;  // what follows the free-memory line
 };
 const Stop STOPS[] = {
     // dosrun ends by the Ctrl-C, which is reported and passed on.
@@ -349,8 +353,8 @@ const Stop STOPS[] = {
     {"TERM", SIGTERM, false, 256 + SIGTERM, ""},
     {"KILL", SIGKILL, false, 256 + SIGKILL, ""},
     {"TIMEOUT", 0, false, 251,
-     "OBLIST: ZLIB.EXE did not end within 3 seconds (DOSRUN_TIME_LIMIT) and was stopped\n"
-     TXT_ERROR "ZLIB.EXE returned an error code of -1\n"},
+     "OBLIST: ZLIB.EXE did not end within 3 seconds (DOSRUN_TIME_LIMIT) and was stopped\n" TXT_ERROR
+     "ZLIB.EXE returned an error code of -1\n"},
 };
 
 TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
@@ -370,12 +374,17 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
         make_dos_librarian(dirs[i] + "/ZLIB.EXE", -1);
         threads.emplace_back([&, i] {
             const Stop& stop = STOPS[i];
-            const std::map<std::string, std::string> env{{"TMPDIR", tmpdirs[i]},
-                                                         {"PATH", "/usr/bin:/bin"},
-                                                         {"OBLIST_DOSBOX", dosbox_program},
-                                                         {"DOSRUN_TIME_LIMIT", stop.signal == 0 ? "3" : "60"}};
-            support::Spawn spawn{.program = OBLIST_BINARY, .args = {"q", "zt", "c", "y"}, .dir = dirs[i], .env = env,
-                                 .group = support::Group::OWN, .timeout_seconds = 60};
+            const std::map<std::string, std::string> env{
+                {"TMPDIR", tmpdirs[i]},
+                {"PATH", "/usr/bin:/bin"},
+                {"OBLIST_DOSBOX", dosbox_program},
+                {"DOSRUN_TIME_LIMIT", stop.signal == 0 ? "3" : "60"}};
+            support::Spawn spawn{.program = OBLIST_BINARY,
+                                 .args = {"q", "zt", "c", "y"},
+                                 .dir = dirs[i],
+                                 .env = env,
+                                 .group = support::Group::OWN,
+                                 .timeout_seconds = 60};
             if (stop.signal != 0) {
                 spawn.during = [&, i](pid_t pid) {
                     if (!poll([&] { return dos_program_runs(tmpdirs[i]); }, 30)) return;
@@ -390,7 +399,8 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
         SCOPED_TRACE(STOPS[i].name);
         EXPECT_FALSE(results[i].timed_out);
         EXPECT_EQ(results[i].status, STOPS[i].status);
-        const std::string expected = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") + std::string(STOPS[i].report);
+        const std::string expected =
+            TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") + std::string(STOPS[i].report);
         EXPECT_EQ(normalised(results[i].out), expected);
         // DOSBox ends with its run, also when oblist is killed.
         EXPECT_TRUE(poll([&] { return processes_naming(tmpdirs[i]).empty(); }, 20)) << "DOSBox is left";
@@ -411,22 +421,21 @@ TEST_F(DosrunTier, MakeRecipe) {
     fs::create_directories(tmpdir);
     make_dos_librarian(base + "/BIN/ZLIB.EXE", 0);
     const std::string oblist_dir = fs::path(OBLIST_BINARY).parent_path();
-    const support::Result r = support::run(
-        {.program = support::find_program("make", "MAKE_PROGRAM"),
-         .args = {"-f", RECIPE_MAKEFILE, "-j4"},
-         .dir = build,
-         .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
-                 {"TMPDIR", tmpdir},
-                 {"OBLIST_DOSBOX", dosbox_program}},
-         .timeout_seconds = 120});
+    const support::Result r = support::run({.program = support::find_program("make", "MAKE_PROGRAM"),
+                                            .args = {"-f", RECIPE_MAKEFILE, "-j4"},
+                                            .dir = build,
+                                            .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
+                                                    {"TMPDIR", tmpdir},
+                                                    {"OBLIST_DOSBOX", dosbox_program}},
+                                            .timeout_seconds = 120});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     for (const char* model : {"S", "M", "C", "L"}) {
         SCOPED_TRACE(model);
         const std::string dir = build + "/" + model;
         EXPECT_EQ(tail_record(dir), "@ $_ZT_$.RSP");
         EXPECT_EQ(record(dir, "SEEN.RSP").value_or("(none)"),
-                  std::string("..\\CALC") + model + ".LIB/B/C\n+add.obj &\n+mul.obj &\n+neg.obj &\n\n..\\CALC" +
-                      model + ".LST;\n");
+                  std::string("..\\CALC") + model +
+                      ".LIB/B/C\n+add.obj &\n+mul.obj &\n+neg.obj &\n\n..\\CALC" + model + ".LST;\n");
         EXPECT_FALSE(support::exists(dir + "/$_ZT_$.RSP"));
     }
     EXPECT_TRUE(empty_dir(tmpdir));

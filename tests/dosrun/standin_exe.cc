@@ -41,7 +41,9 @@ char env_at(unsigned short i) {
     unsigned short segment;
     __asm__ volatile("movw (0x2c), %0" : "=r"(segment) : : "memory");
     char c;
-    __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0" : "=q"(c) : "r"(segment), "r"(static_cast<unsigned long>(i))
+    __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
+                     : "=q"(c)
+                     : "r"(segment), "r"(static_cast<unsigned long>(i))
                      : "memory");
     return c;
 }
