@@ -3,7 +3,8 @@
 // PATH, and the case-blind name lookup of the POSIX backend with an exact
 // hit, a hit under another spelling and a miss, in directories of growing
 // size, and a miss in an emptied directory beside one pass over it.  The
-// lookups are measured as a first lookup of a run: none is remembered.
+// lookups are measured as a first lookup of a run: each reads the
+// directory into a listing, none is kept.
 #include <benchmark/benchmark.h>
 #include <dirent.h>
 #include <fcntl.h>

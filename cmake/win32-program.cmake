@@ -5,6 +5,11 @@
 # in use.
 add_executable(oblist driver/main.cc)
 target_link_libraries(oblist PRIVATE oblist_driver oblist_freestanding)
+# The program starts at wmain (dos/win32/start.cc), which reads the command
+# line as UTF-16 and calls main, an ordinary function in a freestanding
+# compile.
+target_link_options(oblist PRIVATE -municode)
+set_source_files_properties(dos/win32/start.cc PROPERTIES COMPILE_OPTIONS -ffreestanding)
 set_target_properties(oblist PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR})
 
 # The resources: the version information (product name, version,
@@ -32,8 +37,9 @@ set_source_files_properties(${PROJECT_BINARY_DIR}/oblist.rc PROPERTIES
 
 # No time stamp in the PE header (two links give the same bytes), and the
 # release builds linked without symbols and debugging sections (the static
-# run-time's DWARF, 155 KB against 40 KB).  The file is not stripped again
-# by cpack: a strip writes the time of the strip into the header.
+# run-time's DWARF, which makes the file several times larger).  The file
+# is not stripped again by cpack: a strip writes the time of the strip into
+# the header.
 target_link_options(oblist PRIVATE -Wl,--no-insert-timestamp "$<$<CONFIG:Release,MinSizeRel>:-s>")
 
 # The Windows manual (man/oblist-windows.in), the copyright file and the

@@ -75,9 +75,10 @@ int open_read(const char* path);
 // does not let this user remove it) refuses the create.
 //
 // Until complete_file is called on the handle, an interrupt of the
-// program (POSIX: SIGINT, SIGTERM, SIGHUP, where not ignored at its start;
-// Windows: a console event such as Ctrl-C) deletes the file before the
-// program ends, so no incomplete file is left under its name.
+// program (POSIX: every signal whose default ends the process and that
+// another process may send, where not ignored at its start; Windows: a
+// console event such as Ctrl-C) deletes the file before the program ends,
+// so no incomplete file is left under its name.
 int create_file(const char* path, FileIdentity* identity);
 
 // The file of `handle`, made by create_file, is complete: from now on an
@@ -97,15 +98,21 @@ void delete_created_file(const char* path, const FileIdentity& identity);
 
 // Runs in one directory, one at a time.  Takes the lock of the current
 // directory that every run of the program takes before it creates its
-// response file; the process holds it until it ends.  With `wait` false,
-// BUSY at once when another process holds it; with `wait` true, waits for
-// it.  UNSUPPORTED: the file system (or the system) cannot lock, and the
-// run goes on without it.  A single-tasking system always grants it.
+// response file; the process holds it until it ends.  The lock is the
+// user's own: no other user's process can hold it (so runs of two users
+// in one directory do not take turns).  With `wait` false, BUSY at once
+// when another process holds it; with `wait` true, waits for it.
+// UNSUPPORTED: no such lock can be had (POSIX: no place of the user's own
+// for its file), and the run goes on without it.  A single-tasking system
+// always grants it.
 enum class LockResult { TAKEN, BUSY, UNSUPPORTED };
 LockResult lock_current_directory(bool wait);
 
 // Find first: starts a directory search on `spec` (wildcards in its last
-// component) with an attribute mask.  True when a first match was found;
+// component) with an attribute mask.  The matches come in the order the
+// system's search gives them: on DOS the directory's slots; where a file
+// system keeps an order of its own (POSIX, Windows), the order of the
+// names (dos_order.h), the same on every host.  True when a first match was found;
 // its name is then in record->name, until the next step of the search.
 // `spec` must stay unchanged until the search ends.  Whatever find_first
 // returns, find_end ends the search.
@@ -119,11 +126,24 @@ void find_end(FindRecord* record);
 
 // After find_first or find_next returned false: true when the search
 // ended because a directory could not be read (the spec's directory
-// exists, but access is denied, a read failed, or it is not a directory),
-// false when there was no (further) match, the directory is missing or the
-// spec is malformed.  Asked before find_end.  The DOS search never reports
-// the first kind.
+// exists, but access is denied, or it is not a directory), false when
+// there was no (further) match, the directory is missing or the spec is
+// malformed.  A read that failed is no such answer: service_failure.  Asked before find_end.  The DOS search
+// never reports the first kind.
 bool find_unreadable(const FindRecord* record);
+
+// Whether the response file can hold `name`, a match of the directory
+// search, so that the librarian reads that very name: always where names
+// are the response file's own bytes (POSIX, DOS); on Windows when the name
+// has an exact spelling in the system's ANSI code page, the one a
+// librarian reads the file with.  The response writer leaves out the
+// others, as it leaves out names that no DOS search returns.
+bool response_can_hold(const char* name);
+
+// The system's short (8.3) form of an existing entry's path, which holds
+// no blank, at `out` (room for `capacity` bytes): false where there is
+// none (POSIX and DOS keep none; a Windows volume may keep none).
+bool short_path(const char* path, char* out, text::Size capacity);
 
 // What the system could not answer.  When a lookup, an attribute query,
 // a program test, a create or a directory search cannot tell what it was
@@ -146,6 +166,23 @@ FreeMemory free_memory();
 // Whether a program file of that path is present: an ordinary, hidden or
 // system file (find first with mask 06h); a directory does not count.
 bool program_present(const char* path);
+
+// Whether a program file that the librarian search found may be started
+// (a host shared by several users): TRUSTED, or why not.  A program in
+// the current directory (by its bare name or through a PATH element that
+// names that directory) must be the user's or the system's and writable
+// by no one else; one that is not counts as a file that cannot be opened.
+// Programs elsewhere, and every program on DOS and Windows, are TRUSTED.
+// start_program judges the file it starts again, and starts none that
+// fails.
+enum class ProgramTrust { TRUSTED, OTHER_OWNER, OTHERS_MAY_WRITE, GROUP_MAY_WRITE };
+ProgramTrust program_trust(const char* path);
+
+// Whether the current directory lets other users replace its entries: it
+// is writable by them and not sticky, so that another user may swap the
+// response file between its close and the librarian's read.  Always
+// false on DOS and Windows.
+bool current_directory_open_to_others();
 
 // The command tail of a program start: a length byte, the text, and a
 // carriage return that the length does not count.

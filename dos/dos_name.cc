@@ -1,5 +1,6 @@
 #include "dos/dos_name.h"
 
+#include "dos/dos.h"
 #include "text/text.h"
 
 namespace dos {
@@ -37,7 +38,8 @@ bool is_dos_name(const char* name) {
 }
 
 char shown_char(char c) {
-    return printable(static_cast<unsigned char>(c)) ? c : '?';
+    const auto b = static_cast<unsigned char>(c);
+    return printable(b) || (b >= 0x80U && CONSOLE_SHOWS_NAMES) ? c : '?';
 }
 
 const char* file_part(const char* spec) {

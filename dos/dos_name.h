@@ -19,7 +19,9 @@ bool is_dos_name(const char* name);
 // characters 21h-7Eh as they are, every other byte (a blank, a control
 // byte, 80h and above) as '?', so that nothing reaches the console raw
 // and the shown text, as a shell pattern, still matches the name byte for
-// byte.
+// byte.  Where the console shows a name's characters themselves
+// (CONSOLE_SHOWS_NAMES: Windows), bytes 80h and above are kept, and the
+// console turns what is no character into '?'.
 char shown_char(char c);
 
 // Where the last component of a DOS-form path or spec begins: after its

@@ -2,6 +2,7 @@
 
 #include "report/console.h"
 #include "report/report.h"
+#include "select/select.h"
 #include "text/text.h"
 
 namespace {
@@ -13,6 +14,7 @@ dos::StartResult try_start(const char* path, const char* const* argv, const dos:
         end_on_service_failure();  // not known to be absent
         return dos::StartResult::NOT_FOUND;
     }
+    if (!program_may_run(path)) return dos::StartResult::NOT_FOUND;
     const dos::StartResult result = dos::start_program(path, argv, tail, status);
     if (result != dos::StartResult::RAN) end_on_service_failure();
     return result;
@@ -95,6 +97,11 @@ bool librarian_runs_emulated(LibrarianCode code) {
 void run_librarian(LibrarianCode code, const char* response_name,
                    const dos::FileIdentity& response_identity) {
     const char* program = program_file_name(code);
+    // Where another user may swap the response file for one of theirs
+    // before the librarian reads it, nothing can prevent that: said once.
+    if (dos::current_directory_open_to_others()) {
+        console::put_warning_line("the current directory is writable by other users");
+    }
     char figure[dos::FIGURE_TEXT_CAPACITY];
     text::format_unsigned(dos::free_memory(), figure, sizeof figure);
     char line[dos::FIGURE_TEXT_CAPACITY + sizeof " bytes free for " + PROGRAM_NAME_MAX];

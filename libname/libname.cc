@@ -36,16 +36,56 @@ void prepare_library_name(char* name, char replacement) {
     if (!name_within_limits(name)) report_error(ERR_TOO_LONG, name, 0);
 }
 
+namespace {
+
+// Whether the response file's header line can hold the library's path:
+// it has no quoting, so a blank would end the path early.
+bool header_can_hold(const char* path) {
+    for (const char* p = path; *p != '\0'; ++p) {
+        if (*p == ' ' || *p == '\t') return false;
+    }
+    return dos::response_can_hold(path);
+}
+
+// A library found along LIB, in the form the header line can hold: as
+// found, or its short form; false when it has neither.
+bool take_found(const char* found, LibraryPath& library_path) {
+    char short_form[sizeof library_path.text];
+    if (!header_can_hold(found)) {
+        if (!dos::short_path(found, short_form, sizeof short_form) || !header_can_hold(short_form))
+            return false;
+        found = short_form;
+    }
+    text::Builder b = text::builder(library_path.text, sizeof library_path.text);
+    text::append(b, found);
+    return !b.overflow;
+}
+
+}  // namespace
+
 void locate_library(const char* library_name, LibraryPath& library_path) {
     text::Builder b = text::builder(library_path.text, sizeof library_path.text);
     text::append(b, library_name);
     text::append(b, ".LIB");
-    PathBuffer candidate;
-    const char* found = find_in_dirs(library_path.text, "LIB", candidate);
-    if (found == nullptr) {
-        console::put_warning_line("using current directory for library");
-    } else if (found != library_path.text) {
-        b = text::builder(library_path.text, sizeof library_path.text);
-        text::append(b, found);
+    unsigned char attributes;
+    if (dos::get_attributes(library_path.text, &attributes)) return;
+    end_on_service_failure();  // not known to be absent
+    const char* value = dos::get_env("LIB");
+    if (value != nullptr) {
+        char name[sizeof library_path.text];
+        text::copy(name, library_path.text, b.used + 1);
+        CandidateWalk walk = candidate_walk(value);
+        PathBuffer candidate;
+        while (next_new_candidate(walk, name, candidate)) {
+            if (!dos::get_attributes(candidate.text, &attributes)) {
+                end_on_service_failure();
+                continue;
+            }
+            if (take_found(candidate.text, library_path)) return;
+            end_on_service_failure();
+            console::put_warning_line("can't put library path in response file: ", candidate.text,
+                                      text::length(candidate.text));
+        }
     }
+    console::put_warning_line("using current directory for library");
 }

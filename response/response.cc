@@ -84,16 +84,15 @@ void warn_unreadable(const char* spec) {
     }
 }
 
-// The search's answer, past every match whose name no DOS search returns:
-// each of those is left out with a warning.
-// For a DOS librarian run in an emulator, so is every match that DOS
-// would read as another file.
+// The search's answer, past every match whose name no DOS search returns
+// or the response file cannot hold: each of those is left out with a
+// warning.  For a DOS librarian run in an emulator, so is every match
+// that DOS would read as another file.
 bool past_left_out(bool found, dos::FindRecord& record) {
     if (dos::SEARCH_GIVES_DOS_NAMES_ONLY) return found;
     while (found) {
-        if (!dos::is_dos_name(record.name)) {
-            console::put_warning_line("not a DOS file name, left out: ", record.name,
-                                      text::length(record.name));
+        if (!(dos::is_dos_name(record.name) && dos::response_can_hold(record.name))) {
+            console::put_warning_line("not a DOS file name, left out: ", record.name, text::length(record.name));
         } else if (dos::reads_as_other_file(&record)) {
             console::put_warning_line("DOS would read another file, left out: ", record.name,
                                       text::length(record.name));
@@ -133,10 +132,16 @@ void write_entries(FileWriter& w, const char* spec, const char* prefix) {
 
 // Runs in one directory take turns: the lock of the current directory,
 // held until the process ends; a run that has to wait says so once.
+// Where no lock can be had, the run goes on without one, and says so.
 void take_directory_lock() {
-    if (dos::lock_current_directory(false) != dos::LockResult::BUSY) return;
-    console::put_progress_line("waiting for another run in this directory");
-    (void)dos::lock_current_directory(true);  // granted, or the run goes on without it
+    dos::LockResult got = dos::lock_current_directory(false);
+    if (got == dos::LockResult::BUSY) {
+        console::put_progress_line("waiting for another run in this directory");
+        got = dos::lock_current_directory(true);
+    }
+    if (got != dos::LockResult::TAKEN) {
+        console::put_warning_line("no lock for this directory, runs here may overlap");
+    }
 }
 
 }  // namespace

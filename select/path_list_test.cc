@@ -7,9 +7,9 @@
 
 namespace {
 
-std::vector<std::string> elements(const char* value, bool colon_ends) {
+std::vector<std::string> elements(const char* value, bool colon_ends, bool quotes = false) {
     std::vector<std::string> out;
-    ListWalk walk = list_walk(value, colon_ends);
+    ListWalk walk = list_walk(value, colon_ends, quotes);
     const char* start;
     text::Size count;
     while (next_element(walk, &start, &count)) out.emplace_back(start, count);
@@ -47,6 +47,31 @@ TEST(ListWalk, YieldsEveryElementThatASeparatorEnds) {
     for (const Row& r : rows) {
         EXPECT_EQ(r.expected, elements(r.value, r.colon_ends)) << r.value << " colon " << r.colon_ends;
     }
+}
+
+// The command interpreter's reading (the Windows build): a quoted element
+// is the path inside its quotes, a ';' in quotes ends nothing; quotes
+// elsewhere stay.  Without the rule quotes are plain characters.
+TEST(ListWalk, QuotedElementsAsTheCommandInterpreterReadsThem) {
+    const Row rows[] = {
+        {"\"C:\\MY TOOLS\";C:\\BIN", false, {"C:\\MY TOOLS", "C:\\BIN"}},
+        {"C:\\BIN;\"C:\\MY TOOLS\"", false, {"C:\\BIN", "C:\\MY TOOLS"}},
+        {"\"C:\\SEMI;DIR\";C:\\BIN", false, {"C:\\SEMI;DIR", "C:\\BIN"}},
+        {"\"C:\\TOOLS\\\";D:\\", false, {"C:\\TOOLS\\", "D:\\"}},
+        {"\"C:\\OPEN", false, {"C:\\OPEN"}},
+        {"\"C:\\OPEN;D:\\BIN", false, {"C:\\OPEN;D:\\BIN"}},
+        {"C:\\\"MY TOOLS\";D:\\", false, {"C:\\\"MY TOOLS\"", "D:\\"}},
+        {"\"C:\\A\"\" B\";D:\\", false, {"C:\\A\"\" B", "D:\\"}},
+        {"\"\";D:\\", false, {"", "D:\\"}},
+        {"\"", false, {""}},
+        {"\"C:\\X\":\"D:\\Y\"", true, {"C:\\X", "D:\\Y"}},
+    };
+    for (const Row& r : rows) {
+        EXPECT_EQ(r.expected, elements(r.value, r.colon_ends, true)) << r.value;
+    }
+    // Without the rule, a quote is an element's own character.
+    EXPECT_EQ((std::vector<std::string>{"\"C:\\SEMI", "DIR\"", "C:\\BIN"}),
+              elements("\"C:\\SEMI;DIR\";C:\\BIN", false, false));
 }
 
 }  // namespace

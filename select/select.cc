@@ -11,8 +11,17 @@ namespace {
 int probe_librarian(const char* program) {
     PathBuffer candidate;
     const char* path = find_in_dirs(program, "PATH", candidate);
-    if (path == nullptr) return -1;
+    if (path == nullptr || !program_may_run(path)) return -1;
     return dos::open_read(path);
+}
+
+// Why a program may not run, as its warning says it.
+const char* distrust_text(dos::ProgramTrust trust) {
+    switch (trust) {
+    case dos::ProgramTrust::OTHER_OWNER: return "program of another user, not run: ";
+    case dos::ProgramTrust::OTHERS_MAY_WRITE: return "program that other users may write, not run: ";
+    default: return "program that its group may write, not run: ";
+    }
 }
 
 // The candidate of one element: false when it does not fit.
@@ -86,6 +95,13 @@ const char* find_in_dirs(const char* name, const char* variable, PathBuffer& can
         end_on_service_failure();
     }
     return nullptr;
+}
+
+bool program_may_run(const char* path) {
+    const dos::ProgramTrust trust = dos::program_trust(path);
+    if (trust == dos::ProgramTrust::TRUSTED) return true;
+    console::put_warning_line(distrust_text(trust), path, text::length(path));
+    return false;
 }
 
 Selection select_librarian(char* second_argument) {

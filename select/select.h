@@ -51,4 +51,9 @@ bool next_new_candidate(CandidateWalk& walk, const char* name, PathBuffer& candi
 // does (held in `candidate`), else nullptr.
 const char* find_in_dirs(const char* name, const char* variable, PathBuffer& candidate);
 
+// Whether the program file at `path`, found by a librarian search, may
+// run (dos::program_trust).  When not, a warning line says why and names
+// the path, and the program counts as a file that cannot be opened.
+bool program_may_run(const char* path);
+
 #endif

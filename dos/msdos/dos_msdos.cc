@@ -204,6 +204,16 @@ FreeMemory free_memory() {
     return static_cast<FreeMemory>(0xFFFF) * 16;
 }
 
+// A single-user system: every program found may run, and no other user
+// can reach the current directory.
+ProgramTrust program_trust(const char* /*path*/) {
+    return ProgramTrust::TRUSTED;
+}
+
+bool current_directory_open_to_others() {
+    return false;
+}
+
 bool program_present(const char* path) {
     FindRecord record;
     return find_first(path, FIND_FILES, &record);
@@ -243,5 +253,13 @@ const char* start_failure_reason() {
 }
 
 void pass_on_interrupt(int /*status*/) {}
+
+bool response_can_hold(const char* /*name*/) {
+    return true;
+}
+
+bool short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
+    return false;
+}
 
 }  // namespace dos

@@ -15,6 +15,9 @@ constexpr unsigned long RUN_ELEMENT_CUT = 66;
 // In PATH and LIB only ';' ends an element.
 constexpr bool COLON_ENDS_LIST_ELEMENT = false;
 
+// Double quotes in PATH and LIB are the elements' own characters.
+constexpr bool QUOTED_LIST_ELEMENTS = false;
+
 // Room for the text of the free-memory figure: at most 7 digits.
 constexpr unsigned long FIGURE_TEXT_CAPACITY = 8;
 
@@ -24,6 +27,9 @@ constexpr unsigned long FILE_BUFFER_SIZE = 512;
 // The DOS search returns DOS file names only: the response writer need not
 // look for names it would have to leave out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = true;
+
+// A console line shows a name's bytes beyond ASCII as '?'.
+constexpr bool CONSOLE_SHOWS_NAMES = false;
 
 // DOS programs are asked for help with "/?", which every build takes;
 // "--help" and "--version" stay arguments of a run.

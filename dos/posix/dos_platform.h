@@ -20,6 +20,9 @@ constexpr unsigned long RUN_ELEMENT_CUT = PATH_CAPACITY;
 // In PATH and LIB an element also ends at ':' (except a drive colon).
 constexpr bool COLON_ENDS_LIST_ELEMENT = true;
 
+// Double quotes in PATH and LIB are the elements' own characters.
+constexpr bool QUOTED_LIST_ELEMENTS = false;
+
 // Room for the text of the free-memory figure: any unsigned long.
 constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
 
@@ -29,6 +32,9 @@ constexpr unsigned long FILE_BUFFER_SIZE = 64UL * 1024UL;
 // The host's directories may hold names that no DOS search returns: the
 // response writer leaves them out.
 constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
+
+// A console line shows a name's bytes beyond ASCII as '?'.
+constexpr bool CONSOLE_SHOWS_NAMES = false;
 
 // The host's programs answer "--help" and "--version", given alone, on
 // standard output with LF line ends (write_answer_line).

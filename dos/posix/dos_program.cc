@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <limits.h>
 #include <signal.h>
+#include <spawn.h>
 #include <stdio.h>
 #include <stdlib.h>
 #include <string.h>
@@ -16,6 +17,7 @@
 #include "dos_image.h"
 #include "host_path.h"
 #include "listing.h"
+#include "program_trust.h"
 #include "signals.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
@@ -140,6 +142,25 @@ bool has_case_twin(const Listing& l, const char* name) {
     return strcmp(entry_name(l, i), name) != 0 || (i + 1 < l.count && same_blind(entry_name(l, i + 1), name));
 }
 
+// dosrun's spawn attributes: SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ at
+// their defaults, except those ignored when this program started (a
+// background job's SIGINT stays ignored); nothing blocked.
+bool start_attributes(posix_spawnattr_t& attr) {
+    if (posix_spawnattr_init(&attr) != 0) return false;
+    sigset_t defaults;
+    sigset_t none;
+    bool ok = sigemptyset(&defaults) == 0 && sigemptyset(&none) == 0;
+    const int reset[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
+    for (const int sig : reset) {
+        if (ok && !ignored_at_start(sig)) ok = sigaddset(&defaults, sig) == 0;
+    }
+    ok = ok && posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
+         posix_spawnattr_setsigmask(&attr, &none) == 0 &&
+         posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+    if (!ok) (void)posix_spawnattr_destroy(&attr);
+    return ok;
+}
+
 }  // namespace
 
 bool program_runs_emulated(const char* path) {
@@ -178,8 +199,7 @@ bool is_dos_program(const char* host_path) {
     return dos;
 }
 
-StartResult start_dos_program(const char* host_path, const char* const* argv, const posix_spawnattr_t& attr,
-                              int* status) {
+StartResult start_dos_program(const char* host_path, const char* const* argv, int* status) {
     const char* program = argv[0];
     char runner[PATH_MAX];
     char emulator[PATH_MAX];
@@ -191,6 +211,27 @@ StartResult start_dos_program(const char* host_path, const char* const* argv, co
     if (!runner_path(runner, sizeof runner) || access(runner, X_OK) != 0) {
         note_start_failure(program,
                            " is a DOS program and dosrun, which runs it, is not beside this program");
+        return StartResult::REFUSED;
+    }
+
+    // Both are judged as the librarian is.
+    const char* judged[] = {runner, emulator};
+    for (const char* file : judged) {
+        ProgramTrust trust = ProgramTrust::TRUSTED;
+        const int fd = open_program(file, &trust);
+        if (fd < 0) {
+            note_start_failure(file, ": ", strerror(errno));
+            return StartResult::REFUSED;
+        }
+        (void)close(fd);
+        if (trust != ProgramTrust::TRUSTED) {
+            note_start_failure(file, ": another user may have put or changed it in the current directory");
+            return StartResult::REFUSED;
+        }
+    }
+    posix_spawnattr_t attr;
+    if (!start_attributes(attr)) {
+        note_start_failure(program, ": the system refused to prepare its start");
         return StartResult::REFUSED;
     }
 
@@ -211,12 +252,14 @@ StartResult start_dos_program(const char* host_path, const char* const* argv, co
     int pipe_fds[2];
     if (pipe2(pipe_fds, O_CLOEXEC) != 0) {
         note_start_failure(program, ": ", strerror(errno));
+        (void)posix_spawnattr_destroy(&attr);
         return StartResult::REFUSED;
     }
     posix_spawn_file_actions_t actions;
     if (posix_spawn_file_actions_init(&actions) != 0) {
         (void)close(pipe_fds[0]);
         (void)close(pipe_fds[1]);
+        (void)posix_spawnattr_destroy(&attr);
         note_start_failure(program, ": ", strerror(ENOMEM));
         return StartResult::REFUSED;
     }
@@ -251,6 +294,7 @@ StartResult start_dos_program(const char* host_path, const char* const* argv, co
     if (write_end != pipe_fds[1] && write_end >= 0) (void)close(write_end);
     (void)close(pipe_fds[1]);
     (void)posix_spawn_file_actions_destroy(&actions);
+    (void)posix_spawnattr_destroy(&attr);
     if (rc != 0) {
         note_start_failure(runner, ": ", strerror(rc));
     } else {

@@ -4,8 +4,6 @@
 #ifndef OBLIST_DOS_POSIX_DOS_PROGRAM_H
 #define OBLIST_DOS_POSIX_DOS_PROGRAM_H
 
-#include <spawn.h>
-
 #include "dos/dos.h"
 
 namespace dos {
@@ -18,10 +16,10 @@ bool is_dos_program(const char* host_path);
 // status (exit code, plus 256 times the way it ended), or with 256 plus
 // the signal that ended dosrun; REFUSED when dosrun or DOSBox could not
 // be found or started or reported a failure of its own, with the reason
-// noted.  SIGTERM and SIGHUP reaching this program meanwhile are passed
+// noted.  dosrun and DOSBox are judged as the librarian is
+// (program_trust.h).  SIGTERM and SIGHUP reaching this program meanwhile are passed
 // to dosrun, which stops DOSBox; the program then ends by that signal.
-StartResult start_dos_program(const char* host_path, const char* const* argv, const posix_spawnattr_t& attr,
-                              int* status);
+StartResult start_dos_program(const char* host_path, const char* const* argv, int* status);
 
 // Notes the reason of a failed start: the texts joined, each byte that is
 // not printable ASCII shown as '?'.  An empty first text clears it.

@@ -1,17 +1,23 @@
-// Starting a program on a POSIX host: the librarian is spawned with the
-// signal dispositions it should see, and waited for.
+// Starting a program on a POSIX host.  The program file is opened and
+// judged first (program_trust.h), then started through that very
+// descriptor, so that no file put under its name after the check runs in
+// its place.  The child gets the signal dispositions a started program
+// should see, and the program waits for it.
 #include <errno.h>
+#include <fcntl.h>
 #include <signal.h>
-#include <spawn.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
+#include <unistd.h>
 
 #include "dos/dos.h"
 #include "dos/dos_name.h"
+#include "dos_image.h"
 #include "dos_program.h"
 #include "host_path.h"
+#include "program_trust.h"
 #include "signals.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
@@ -19,27 +25,51 @@ extern char** environ;  // NOLINT(readability-redundant-declaration): not every 
 namespace dos {
 namespace {
 
-// The spawn attributes of the librarian: SIGINT, SIGQUIT, SIGPIPE and
-// SIGXFSZ at their defaults, except those that were ignored when the
-// program started (a background job's SIGINT stays ignored); nothing
-// blocked.  False when the system refuses any part of it.
-bool librarian_attributes(posix_spawnattr_t& attr) {
-    sigset_t defaults;
-    sigset_t none;
-    if (sigemptyset(&defaults) != 0 || sigemptyset(&none) != 0) return false;
-    const int reset[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
-    for (const int sig : reset) {
-        if (!ignored_at_start(sig) && sigaddset(&defaults, sig) != 0) return false;
-    }
-    return posix_spawnattr_setsigdefault(&attr, &defaults) == 0 &&
-           posix_spawnattr_setsigmask(&attr, &none) == 0 &&
-           posix_spawnattr_setflags(&attr, POSIX_SPAWN_SETSIGDEF | POSIX_SPAWN_SETSIGMASK) == 0;
+// The signals that the started program finds at their defaults, except
+// those that were ignored when this program started (a background job's
+// SIGINT stays ignored).  Nothing is blocked in it.
+constexpr int RESET[] = {SIGINT, SIGQUIT, SIGPIPE, SIGXFSZ};
+
+// Whether the open file begins with "#!".  The system hands a script to
+// its interpreter under the name /dev/fd/N of the descriptor it was
+// started through, which must then stay open across the start.
+bool is_script(int fd) {
+    char head[2];
+    return pread(fd, head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
 }
 
-// Spawns the librarian and waits for it; SIGINT and SIGQUIT are ignored by
-// the program meanwhile, so that a Ctrl-C ends the librarian alone.
-StartResult spawn_and_wait(const char* host_path, const char* const* argv, const posix_spawnattr_t& attr,
-                           int* status) {
+// The child, from its fork to the start of the program: only calls that
+// are safe after a fork.  Why the start failed goes back through `report`.
+[[noreturn]] void become_program(int fd, bool script, const char* const* argv, int report) {
+    struct sigaction fallback {};
+    fallback.sa_handler = SIG_DFL;
+    (void)sigemptyset(&fallback.sa_mask);
+    for (const int sig : RESET) {
+        if (!ignored_at_start(sig)) (void)sigaction(sig, &fallback, nullptr);
+    }
+    sigset_t none;
+    (void)sigemptyset(&none);
+    (void)sigprocmask(SIG_SETMASK, &none, nullptr);
+    if (script) (void)fcntl(fd, F_SETFD, 0);
+    fexecve(fd, const_cast<char* const*>(argv), environ);
+    const int error = errno;
+    // Should the report be lost, the parent sees a program that ran and
+    // ended with 127.
+    if (write(report, &error, sizeof error) != static_cast<ssize_t>(sizeof error)) _exit(127);
+    _exit(127);
+}
+
+// The completion status of a child that ran.
+int completion_status(int w) {
+    if (WIFEXITED(w)) return WEXITSTATUS(w);
+    if (WIFSIGNALED(w)) return 256 + WTERMSIG(w);
+    return -1;
+}
+
+// Starts the program of the open file `fd` and waits for it; SIGINT and
+// SIGQUIT are ignored by this program meanwhile, so that a Ctrl-C ends
+// the started program alone.
+StartResult start_and_wait_for(int fd, const char* const* argv, int* status) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     if (sigemptyset(&ignore.sa_mask) != 0) return StartResult::REFUSED;
@@ -51,25 +81,40 @@ StartResult spawn_and_wait(const char* host_path, const char* const* argv, const
         return StartResult::REFUSED;
     }
 
-    pid_t pid;
-    const int rc = posix_spawn(&pid, host_path, nullptr, &attr, const_cast<char* const*>(argv), environ);
-    StartResult result = StartResult::RAN;
-    if (rc == ENOENT) {
-        result = StartResult::NOT_FOUND;
-        note_start_failure(argv[0], ": ", strerror(rc));
-    } else if (rc != 0) {
-        result = StartResult::REFUSED;
-        note_start_failure(argv[0], ": ", strerror(rc));
-    } else {
-        int w;
-        pid_t got;
-        do {
-            got = waitpid(pid, &w, 0);
-        } while (got < 0 && errno == EINTR);
-        if (got < 0) result = StartResult::REFUSED;
-        else if (WIFEXITED(w)) *status = WEXITSTATUS(w);
-        else if (WIFSIGNALED(w)) *status = 256 + WTERMSIG(w);
-        else *status = -1;
+    StartResult result = StartResult::REFUSED;
+    int report[2];
+    if (pipe2(report, O_CLOEXEC) == 0) {
+        const bool script = is_script(fd);
+        const pid_t pid = fork();
+        if (pid == 0) {
+            (void)close(report[0]);
+            become_program(fd, script, argv, report[1]);
+        }
+        (void)close(report[1]);  // the child's end
+        int error = 0;
+        ssize_t got = -1;
+        if (pid > 0) {
+            do {
+                got = read(report[0], &error, sizeof error);
+            } while (got < 0 && errno == EINTR);
+        }
+        (void)close(report[0]);  // read to its end
+        int w = 0;
+        pid_t waited = -1;
+        if (pid > 0) {
+            do {
+                waited = waitpid(pid, &w, 0);
+            } while (waited < 0 && errno == EINTR);
+        }
+        if (waited < 0 || got < 0) {
+            result = StartResult::REFUSED;
+        } else if (got == static_cast<ssize_t>(sizeof error)) {
+            result = error == ENOENT ? StartResult::NOT_FOUND : StartResult::REFUSED;
+            note_start_failure(argv[0], ": ", strerror(error));
+        } else {
+            result = StartResult::RAN;
+            *status = completion_status(w);
+        }
     }
     // Restoring dispositions that were read back a moment ago cannot fail.
     (void)sigaction(SIGINT, &old_int, nullptr);
@@ -93,16 +138,27 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         note_start_failure(file_part(path), ": not found in the current directory or along PATH");
         return StartResult::NOT_FOUND;
     }
-
-    posix_spawnattr_t attr;
-    if (posix_spawnattr_init(&attr) != 0) return StartResult::REFUSED;
     note_start_failure("");
-    StartResult result = StartResult::REFUSED;
-    if (!librarian_attributes(attr)) note_start_failure(argv[0], ": the system refused to prepare its start");
-    else if (is_dos_program(r.path.text)) result = start_dos_program(r.path.text, argv, attr, status);
-    else result = spawn_and_wait(r.path.text, argv, attr, status);
-    (void)posix_spawnattr_destroy(&attr);
-    forget_lookups();  // the librarian may have changed any directory
+
+    ProgramTrust trust = ProgramTrust::TRUSTED;
+    const int fd = open_program(r.path.text, &trust);
+    StartResult result;
+    if (fd < 0) {
+        result = errno == ENOENT ? StartResult::NOT_FOUND : StartResult::REFUSED;
+        note_start_failure(argv[0], ": ", strerror(errno));
+    } else if (trust != ProgramTrust::TRUSTED) {
+        // Found untrusted after the search judged it trusted: a file put
+        // there meanwhile counts, as then, as one that cannot be opened.
+        result = StartResult::NOT_FOUND;
+        note_start_failure(argv[0], ": another user may have put or changed it in the current directory");
+    } else if (is_dos_program_file(fd, file_part(r.path.text))) {
+        // A DOS program runs in DOSBox, through dosrun.
+        result = start_dos_program(r.path.text, argv, status);
+    } else {
+        result = start_and_wait_for(fd, argv, status);
+    }
+    if (fd >= 0) (void)close(fd);  // read-only, nothing to lose
+    forget_lookups();              // the program may have changed any directory
     return result;
 }
 

@@ -18,6 +18,7 @@
 #include "dos/dos_name.h"
 #include "host_path.h"
 #include "listing.h"
+#include "lock.h"
 #include "signals.h"
 #include "text/text.h"
 #include "write_all.h"
@@ -84,9 +85,27 @@ unsigned long available_memory() {
     return bytes;
 }
 
+// Standard input, output and error that the caller left closed are
+// opened read-only on /dev/null (where there is none, on the root
+// directory), so that no file the program opens later takes one of their
+// numbers and receives the console's lines.  A write to them still fails,
+// as to a closed descriptor.  A descriptor is opened on the lowest free
+// number: 0, 1 and 2 are mended in that order.
+void open_closed_streams() {
+    for (int fd = 0; fd <= 2; ++fd) {
+        if (fcntl(fd, F_GETFD) >= 0 || errno != EBADF) continue;
+        int got = open("/dev/null", O_RDONLY | O_NOCTTY);
+        if (got < 0) got = open("/", O_RDONLY | O_DIRECTORY);
+        // Should neither open, or another number come, the stream stays
+        // closed: nothing else can be done before the first line.
+        if (got >= 0 && got != fd) (void)close(got);
+    }
+}
+
 }  // namespace
 
 void start_up() {
+    open_closed_streams();
     note_start_dispositions();
     (void)signal(SIGPIPE, SIG_IGN);
     // A write beyond the file size limit fails like a write to a full
@@ -101,6 +120,7 @@ void start_up() {
 }
 
 void exit_process(int status) {
+    remove_directory_lock();
     _exit(status & 0xFF);
 }
 
@@ -203,6 +223,15 @@ void find_end(FindRecord* record) {
 
 FreeMemory free_memory() {
     return available_memory() / 16 * 16;
+}
+
+// The response file holds a name's own bytes.
+bool response_can_hold(const char* /*name*/) {
+    return true;
+}
+
+bool short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
+    return false;
 }
 
 }  // namespace dos

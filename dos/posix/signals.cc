@@ -12,14 +12,38 @@
 namespace dos {
 namespace {
 
-// The signals whose start disposition the program remembers.
-constexpr int NOTED[] = {SIGINT, SIGQUIT, SIGTERM, SIGHUP, SIGPIPE, SIGXFSZ};
-constexpr int NOTED_COUNT = sizeof NOTED / sizeof NOTED[0];
-bool ignored[NOTED_COUNT];
+// The signals whose default ends the process and that another process
+// may send (the faults of the program itself, SIGSEGV and its kind, are
+// left to end it with their core file).  SIGPIPE and SIGXFSZ the program
+// ignores; the real-time signals are added at the start.
+constexpr int ENDING[] = {
+    SIGINT,    SIGTERM, SIGHUP, SIGQUIT, SIGALRM, SIGXCPU, SIGVTALRM, SIGPROF, SIGUSR1, SIGUSR2, SIGIO,
+#ifdef SIGPWR
+    SIGPWR,
+#endif
+#ifdef SIGSTKFLT
+    SIGSTKFLT,
+#endif
+};
+constexpr int NOTED_MAX = 96;
 
-// The interrupts that remove an incomplete response file.
-constexpr int GUARDED[] = {SIGINT, SIGTERM, SIGHUP};
-constexpr int GUARDED_COUNT = sizeof GUARDED / sizeof GUARDED[0];
+// The signals whose start disposition the program remembers: SIGPIPE,
+// SIGXFSZ and the ending ones, which the guard handles.
+struct Noted {
+    int count;
+    int guarded_count;  // the first ones
+    int sig[NOTED_MAX];
+    bool ignored[NOTED_MAX];
+};
+Noted noted;
+
+void note(int sig) {
+    if (noted.count == NOTED_MAX) return;
+    struct sigaction now;
+    noted.sig[noted.count] = sig;
+    noted.ignored[noted.count] = sigaction(sig, nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
+    ++noted.count;
+}
 
 // What the handler needs, set before it is installed.
 struct Guard {
@@ -27,15 +51,15 @@ struct Guard {
     int dir_fd;
     char name[NAME_MAX + 1];
     FileIdentity identity;
-    bool installed[GUARDED_COUNT];
-    struct sigaction previous[GUARDED_COUNT];
+    bool installed[NOTED_MAX];
+    struct sigaction previous[NOTED_MAX];
 };
 Guard guard;
 
 bool interrupt_set(sigset_t* set) {
     if (sigemptyset(set) != 0) return false;
-    for (const int sig : GUARDED) {
-        if (sigaddset(set, sig) != 0) return false;
+    for (int i = 0; i < noted.guarded_count; ++i) {
+        if (sigaddset(set, noted.sig[i]) != 0) return false;
     }
     return true;
 }
@@ -43,7 +67,8 @@ bool interrupt_set(sigset_t* set) {
 // Only async-signal-safe calls: remove the file when its name still
 // holds it, restore the default disposition, raise the signal again.  It
 // is blocked while the handler runs and ends the process on its return,
-// so nothing of the interrupted code runs again.
+// so nothing of the interrupted code runs again.  The program is sound:
+// a signal whose default leaves a core file leaves none of it.
 void on_interrupt(int sig) {
     if (guard.armed != 0) {
         struct stat st;
@@ -52,6 +77,10 @@ void on_interrupt(int sig) {
             (void)unlinkat(guard.dir_fd, guard.name, 0);
         }
     }
+    struct rlimit no_core {
+        0, 0
+    };
+    (void)setrlimit(RLIMIT_CORE, &no_core);
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     (void)sigemptyset(&fallback.sa_mask);
@@ -62,15 +91,17 @@ void on_interrupt(int sig) {
 }  // namespace
 
 void note_start_dispositions() {
-    for (int i = 0; i < NOTED_COUNT; ++i) {
-        struct sigaction now;
-        ignored[i] = sigaction(NOTED[i], nullptr, &now) == 0 && now.sa_handler == SIG_IGN;
-    }
+    noted.count = 0;
+    for (const int sig : ENDING) note(sig);
+    for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) note(sig);
+    noted.guarded_count = noted.count;
+    note(SIGPIPE);
+    note(SIGXFSZ);
 }
 
 bool ignored_at_start(int sig) {
-    for (int i = 0; i < NOTED_COUNT; ++i) {
-        if (NOTED[i] == sig) return ignored[i];
+    for (int i = 0; i < noted.count; ++i) {
+        if (noted.sig[i] == sig) return noted.ignored[i];
     }
     return false;
 }
@@ -93,10 +124,10 @@ bool guard_file(int dir_fd, const char* name, const FileIdentity& identity) {
     struct sigaction handler {};
     handler.sa_handler = on_interrupt;
     if (!interrupt_set(&handler.sa_mask)) return false;
-    for (int i = 0; i < GUARDED_COUNT; ++i) {
+    for (int i = 0; i < noted.guarded_count; ++i) {
         guard.installed[i] = false;
-        if (ignored_at_start(GUARDED[i])) continue;
-        if (sigaction(GUARDED[i], &handler, &guard.previous[i]) != 0) {
+        if (noted.ignored[i]) continue;
+        if (sigaction(noted.sig[i], &handler, &guard.previous[i]) != 0) {
             release_guard();
             return false;
         }
@@ -110,9 +141,9 @@ void release_guard() {
     sigset_t saved;
     const bool blocked = block_interrupts(&saved);
     guard.armed = 0;
-    for (int i = 0; i < GUARDED_COUNT; ++i) {
+    for (int i = 0; i < noted.guarded_count; ++i) {
         // Restoring a disposition read back from the system cannot fail.
-        if (guard.installed[i]) (void)sigaction(GUARDED[i], &guard.previous[i], nullptr);
+        if (guard.installed[i]) (void)sigaction(noted.sig[i], &guard.previous[i], nullptr);
         guard.installed[i] = false;
     }
     if (blocked) restore_mask(saved);

@@ -1,13 +1,15 @@
-// The console streams of a Windows process.  Bytes go out unchanged with
-// WriteFile on the standard handles (no text-mode translation: the
+// The console streams of a Windows process.  The program's text is UTF-8:
+// on a real console it goes out through WriteConsoleW as its characters,
+// so that a name shows as it is, whatever the console's code page;
+// redirected, it goes out in the ANSI code page, a character that has no
+// exact spelling there as '?'.  Plain ASCII goes out unchanged (the
 // program's CR LF stays CR LF).  The banner and the help screen are drawn
-// in code page 437; on a real console they go out through WriteConsoleW as
-// the characters those bytes show, so that the box and the pointers appear
-// whatever the console's own code page is.  Redirected, the bytes are
-// unchanged.
+// in code page 437; on a real console they show as the characters those
+// bytes show, redirected they are the code page 437 bytes.
 #include <windows.h>
 
 #include "dos/dos.h"
+#include "text/text.h"
 #include "win32.h"
 
 namespace dos {
@@ -18,6 +20,19 @@ HANDLE standard_handle(int handle) {
     const HANDLE h = GetStdHandle(which);
     return h == INVALID_HANDLE_VALUE ? nullptr : h;
 }
+
+bool is_console(HANDLE h) {
+    DWORD mode;
+    return GetConsoleMode(h, &mode) != 0;
+}
+
+// A character that the last write of a stream left incomplete (a line's
+// name may come in pieces).
+struct Pending {
+    char bytes[4];
+    text::Size count;
+};
+Pending pending[3];
 
 // Code page 437 text as UTF-16, the pointers (10h, 11h) as the glyphs they
 // show.  False when the system cannot convert or show it before anything
@@ -39,18 +54,75 @@ bool write_as_characters(HANDLE h, const char* bytes, text::Size count) {
     return true;
 }
 
+// One character of the program's text for the stream: on a console as
+// UTF-16 (a C1 control or a byte that begins no character as '?'),
+// redirected as its exact ANSI spelling or '?'.
+void put_character(HANDLE h, bool console, const char* s, text::Size n) {
+    const win32::Decoded d = win32::decode(s, n);
+    const bool shown = d.valid && !(d.code_point >= 0x80UL && d.code_point < 0xA0UL);
+    wchar_t wide[3];
+    if (shown && win32::to_wide(s, d.bytes, wide, 3)) {
+        const text::Size units = wide[1] == L'\0' ? 1 : 2;
+        DWORD written = 0;
+        if (console) {
+            (void)WriteConsoleW(h, wide, static_cast<DWORD>(units), &written, nullptr);
+            return;
+        }
+        char ansi[8];
+        text::Size a = 0;
+        if (win32::to_ansi(wide, units, ansi, sizeof ansi, &a)) {
+            (void)win32::write_all(h, ansi, a);
+            return;
+        }
+    }
+    if (console) {
+        DWORD written = 0;
+        (void)WriteConsoleW(h, L"?", 1, &written, nullptr);
+    } else {
+        (void)win32::write_all(h, "?", 1);
+    }
+}
+
+// The program's text for the stream, from the first byte beyond ASCII on.
+void put_text(HANDLE h, const char* bytes, text::Size count) {
+    const bool console = is_console(h);
+    text::Size i = 0;
+    while (i < count) {
+        text::Size j = i;
+        while (j < count && static_cast<unsigned char>(bytes[j]) < 0x80U) ++j;
+        if (j > i) (void)win32::write_all(h, bytes + i, j - i);
+        if (j == count) return;
+        const win32::Decoded d = win32::decode(bytes + j, count - j);
+        put_character(h, console, bytes + j, count - j);
+        i = j + d.bytes;
+    }
+}
+
 }  // namespace
 
 void write_console(int handle, const char* bytes, text::Size count) {
     const HANDLE h = standard_handle(handle);
-    if (h != nullptr) (void)win32::write_all(h, bytes, count);
+    if (h == nullptr) return;
+    Pending& p = pending[handle == STDERR ? 2 : 1];
+    // A character cut off by the last write is completed first.
+    while (p.count > 0 && count > 0) {
+        p.bytes[p.count++] = *bytes++;
+        --count;
+        if (win32::incomplete_tail(p.bytes, p.count) == 0 || p.count == sizeof p.bytes) {
+            put_text(h, p.bytes, p.count);
+            p.count = 0;
+        }
+    }
+    const text::Size tail = win32::incomplete_tail(bytes, count);
+    put_text(h, bytes, count - tail);
+    text::copy(p.bytes, bytes + count - tail, tail);
+    p.count = tail;
 }
 
 void write_console_cp437(int handle, const char* bytes, text::Size count) {
     const HANDLE h = standard_handle(handle);
     if (h == nullptr) return;
-    DWORD mode;
-    if (GetConsoleMode(h, &mode) != 0 && write_as_characters(h, bytes, count)) return;
+    if (is_console(h) && write_as_characters(h, bytes, count)) return;
     (void)win32::write_all(h, bytes, count);
 }
 

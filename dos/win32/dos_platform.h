@@ -1,6 +1,7 @@
 // Capacities and the search record of the Win32 backend.  This header is
 // seen by the whole program, so it names no Windows header: the backend
-// checks its figures against the system's own (services.cc).
+// checks its figures against the system's own (search.cc).  The program's
+// bytes on Windows are UTF-8 (dos/win32/win32.h).
 #ifndef OBLIST_DOS_WIN32_DOS_PLATFORM_H
 #define OBLIST_DOS_WIN32_DOS_PLATFORM_H
 
@@ -8,12 +9,14 @@
 
 namespace dos {
 
-// Characters of a path the ANSI file functions take (MAX_PATH), the
-// terminator included.
+// Characters (UTF-16 units) of a path the file functions take (MAX_PATH),
+// the terminator included.
 constexpr unsigned long WIN32_PATH_MAX = 260;
 
-// Longest path text the program builds: MAX_PATH less the terminator.
-constexpr unsigned long PATH_CAPACITY = WIN32_PATH_MAX - 1;
+// Longest path text the program builds: MAX_PATH less the terminator, in
+// UTF-8 bytes (at most three a unit); the backend refuses a path of more
+// units.
+constexpr unsigned long PATH_CAPACITY = 3 * (WIN32_PATH_MAX - 1);
 
 // Characters of a PATH element that the librarian search uses: the whole
 // element (a path that does not then fit is skipped).
@@ -21,6 +24,11 @@ constexpr unsigned long RUN_ELEMENT_CUT = PATH_CAPACITY;
 
 // In PATH and LIB only ';' ends an element: a colon belongs to a drive.
 constexpr bool COLON_ENDS_LIST_ELEMENT = false;
+
+// An element of PATH or LIB enclosed in double quotes is the path inside
+// them, and a ';' inside the quotes does not end it, as the command
+// interpreter reads such a list.
+constexpr bool QUOTED_LIST_ELEMENTS = true;
 
 // Room for the text of the free-memory figure: any 64-bit count.
 constexpr unsigned long FIGURE_TEXT_CAPACITY = 21;
@@ -37,12 +45,19 @@ constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 // run, as in the DOS program.
 constexpr bool HELP_AND_VERSION_OPTIONS = false;
 
+// The console shows the bytes of a name beyond ASCII as the characters
+// they spell (the backend's console writes UTF-8 as its characters).
+constexpr bool CONSOLE_SHOWS_NAMES = true;
+
+// The matches of a spec are gathered when the search starts and handed
+// out in order; the name is the search's own copy, valid until it ends.
 struct FindRecord {
-    void* search;         // the system's search handle; nullptr when none is open
-    NamePattern pattern;  // the last component of the spec, prepared
-    unsigned char mask;
-    bool unreadable;            // the search ended because the directory could not be read
-    char name[WIN32_PATH_MAX];  // the entry's name as stored
+    void* matches;  // the ordered matches; nullptr when none
+    void* names;    // their names
+    text::Size count;
+    text::Size next;
+    bool unreadable;  // the search ended because the directory could not be read
+    const char* name;
 };
 
 // The backend keeps what tells the response file from any other itself

@@ -509,6 +509,11 @@ Outcome posix_outcome(const std::string& work, const Scenario& s, const PosixLib
     Outcome o;
     o.status = r.status;
     o.out = r.out;
+    // The changed root has no /tmp, so the run has no place for its lock
+    // and says so; DOS takes no lock.  That line alone is taken out.
+    const std::string no_lock = support::crlf(TXT_WARN_NO_LOCK);
+    const std::string::size_type at = o.out.find(no_lock);
+    if (at != std::string::npos) o.out.erase(at, no_lock.size());
     o.err = r.err;
     const std::string cwd = current_dir(tree, s);
     support::Outcome records;

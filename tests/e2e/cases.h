@@ -190,6 +190,12 @@ inline const Case CASES[] = {
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP",
      .rsp = "QVM.LIB/B\n-+. &\n-+.. &\n-+$_ZT_$.RSP &\n-+A.OBJ &\n-+NOEXT &\n-+QVM.LIB &\n-+SUB &\n-+ZLIB.EXE &\n\nQVM.LST;\n"},
+    // The library's lookup read the directory before the response file
+    // was made: the file is listed all the same.
+    {.name = "STARNEW", .files = "ZLIB.EXE=0 A.OBJ", .args = {"qvm", "zt", "c", "n", "*.*"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP",
+     .rsp = "QVM.LIB/B/C\n+. &\n+.. &\n+$_ZT_$.RSP &\n+A.OBJ &\n+ZLIB.EXE &\n\nQVM.LST;\n"},
     {.name = "NOEXT", .files = "LIB.EXE=0 NOEXT SUB/ A.OBJ", .args = {"q", "ms", "c", "n", "*"},
      .status = 0, .out = TXT_WARN_LIB TXT_WRITTEN_MS,
      .rsp_name = "$_MS_$.RSP", .rsp = "Q.LIB /NOI\nY\n+. &\n+.. &\n+NOEXT &\n+SUB &\n\nQ.LST;\n"},

@@ -70,10 +70,13 @@ Scene::Scene() {
     bin_ = make_dir(root_ + "/bin");
     make_dir(root_ + "/outside");
     log_ = make_dir(base_ + "/log");
+    runtime_ = make_dir(base_ + "/run");
+    if (chmod(runtime_.c_str(), 0700) != 0) fail("chmod " + runtime_);
     write_file(root_ + "/outside/KEEP.TXT", "outside the current directory\n");
     env["PATH"] = bin_;
     env["STANDIN_LOG"] = log_ + "/LIBRARIAN.LOG";
     env["LOG_DIR"] = log_;
+    env["XDG_RUNTIME_DIR"] = runtime_;
     // Sanitizer builds report through these; a run must see them too.
     for (const char* name : {"ASAN_OPTIONS", "UBSAN_OPTIONS"}) {
         if (const char* v = getenv(name)) env[name] = v;
@@ -125,14 +128,28 @@ void Scene::hand_to(long user) {
     }
     program_ = base_ + "/oblist";
     write_file(program_, read_file(OBLIST_PROGRAM), 0755);
-    for (const std::string& d : {work_, log_}) {
+    for (const std::string& d : {work_, log_, runtime_}) {
         if (chown(d.c_str(), id, id) != 0) fail("chown " + d);
     }
 }
 
-DirectoryLock::DirectoryLock(const std::string& dir) {
-    fd_ = open(dir.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
-    if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) fail("lock " + dir);
+std::string lock_file_of(const std::string& runtime, const std::string& dir) {
+    struct stat st;
+    if (stat(dir.c_str(), &st) != 0) fail("stat " + dir);
+    std::ostringstream name;
+    name << runtime << "/dir-" << std::hex << st.st_dev << '-' << st.st_ino << ".lock";
+    return name.str();
+}
+
+DirectoryLock::DirectoryLock(const Scene& scene) {
+    const std::string file = lock_file_of(scene.runtime(), scene.work());
+    fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) fail("lock " + file);
+    // The file of the runs' user, who must be able to open it.
+    struct stat st;
+    if (stat(scene.runtime().c_str(), &st) != 0 || fchown(fd_, st.st_uid, st.st_gid) != 0) {
+        fail("chown " + file);
+    }
 }
 
 void DirectoryLock::release() {

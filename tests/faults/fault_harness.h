@@ -37,7 +37,8 @@ using support::Stream;
 // A scratch tree: root/ holds work/ (the program's current directory),
 // bin/ (a PATH directory) and outside/ (files that no run may touch); a
 // log directory beside it, which is not part of the tree, receives the
-// captured streams and the stand-in librarians' records.
+// captured streams and the stand-in librarians' records, and a runtime
+// directory beside it (XDG_RUNTIME_DIR, mode 0700) the runs' lock files.
 class Scene {
 public:
     Scene();
@@ -49,6 +50,7 @@ public:
     const std::string& work() const { return work_; }
     const std::string& bin() const { return bin_; }
     const std::string& log() const { return log_; }
+    const std::string& runtime() const { return runtime_; }
     std::string in_work(const std::string& name) const { return work_ + "/" + name; }
 
     // A stand-in librarian: a shell script that appends its arguments to
@@ -58,7 +60,8 @@ public:
     std::vector<std::string> librarian_runs() const;
 
     // The environment of a run: PATH is bin/, STANDIN_LOG and LOG_DIR the
-    // log directory's records; tests add to it or change it.
+    // log directory's records, XDG_RUNTIME_DIR the runtime directory;
+    // tests add to it or change it.
     std::map<std::string, std::string> env;
 
     // Throws when the run does not end within the options' time.  The
@@ -68,11 +71,12 @@ public:
     // For runs as another user (a test run as root, RunOptions::user):
     // the tree becomes searchable by everyone, work/ and the log directory
     // that user's, and the runs use a copy of the program beside the tree
-    // (the build's may lie where that user cannot reach it).
+    // (the build's may lie where that user cannot reach it); the runtime
+    // directory becomes that user's.
     void hand_to(long user);
 
 private:
-    std::string base_, root_, work_, bin_, log_;
+    std::string base_, root_, work_, bin_, log_, runtime_;
     std::string program_ = OBLIST_PROGRAM;
 };
 
@@ -115,11 +119,12 @@ constexpr long OTHER_USER = 61012;
 bool running_as_root();
 
 // The lock that every run of the program takes on its current directory
-// before it creates the response file (flock on the directory), held by
-// the test: a run then waits for it.
+// before it creates the response file (flock on the file named after the
+// directory's device and inode in the runtime directory), held by the
+// test: a run then waits for it.
 class DirectoryLock {
 public:
-    explicit DirectoryLock(const std::string& dir);
+    explicit DirectoryLock(const Scene& scene);
     ~DirectoryLock() { release(); }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;
@@ -128,6 +133,9 @@ public:
 private:
     int fd_ = -1;
 };
+
+// The lock file of directory `dir` in the runtime directory `runtime`.
+std::string lock_file_of(const std::string& runtime, const std::string& dir);
 
 // Waits until process `pid` waits for a lock of that kind (Linux: as
 // /proc/locks shows it); false when it did not within `seconds`.

@@ -553,7 +553,7 @@ TEST(LibrarianFaults, ALibrarianGoneBetweenSelectionAndRunGivesMinusOne) {
         const std::string librarian = scene.in_work("ZLIB.EXE");
         scene.librarian(librarian, "exit 0");
         if (c.also_in_path) scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 5");
-        DirectoryLock lock(scene.work());
+        DirectoryLock lock(scene);
         RunOptions options;
         options.during = [&](pid_t pid) {
             between_selection_and_run(pid, lock, [&] { c.change(librarian); });
@@ -576,7 +576,7 @@ TEST(ListingFaults, WhatWasReadBeforeALockWaitIsReadAgain) {
     Scene scene;
     write_file(scene.in_work("A.OBJ"), "");
     scene.librarian(scene.bin() + "/ZLIB.EXE", "exit 0");
-    DirectoryLock lock(scene.work());
+    DirectoryLock lock(scene);
     RunOptions options;
     options.during = [&](pid_t pid) {
         between_selection_and_run(pid, lock, [&] {

@@ -9,7 +9,9 @@
 // as SCRATCH_USER and the other files belong to OTHER_USER.  Cases that an
 // ordinary user meets (a directory it cannot write or read) run as the
 // scratch user under root and as the test's own user otherwise.
+#include <fcntl.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/socket.h>
 #include <sys/stat.h>
 #include <sys/un.h>
@@ -19,6 +21,7 @@
 
 #include <algorithm>
 #include <functional>
+#include <map>
 #include <set>
 #include <sstream>
 #include <string>
@@ -469,12 +472,25 @@ TEST(Interrupts, DuringTheWriteRemoveTheFileAndEndTheRunBySignal) {
         std::vector<int> ignored;  // at the program's start
         int status;
     };
+    // Every signal whose default ends the process and that another process
+    // may send; those whose default leaves a core file leave none.
     const Case cases[] = {
         {SIGINT, {}, 256 + SIGINT},
         {SIGTERM, {}, 256 + SIGTERM},
         {SIGHUP, {}, 256 + SIGHUP},
+        {SIGQUIT, {}, 256 + SIGQUIT},
+        {SIGALRM, {}, 256 + SIGALRM},
+        {SIGXCPU, {}, 256 + SIGXCPU},
+        {SIGVTALRM, {}, 256 + SIGVTALRM},
+        {SIGPROF, {}, 256 + SIGPROF},
+        {SIGUSR1, {}, 256 + SIGUSR1},
+        {SIGUSR2, {}, 256 + SIGUSR2},
+        {SIGIO, {}, 256 + SIGIO},
+        {SIGRTMIN + 1, {}, 256 + SIGRTMIN + 1},
+        {SIGRTMAX, {}, 256 + SIGRTMAX},
         // Ignored by the caller (a background job): the run goes on.
         {SIGINT, {SIGINT}, 2},
+        {SIGUSR1, {SIGUSR1}, 2},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(strsignal(c.signal) + std::string(c.ignored.empty() ? "" : ", ignored"));
@@ -483,9 +499,11 @@ TEST(Interrupts, DuringTheWriteRemoveTheFileAndEndTheRunBySignal) {
         RunOptions options;
         options.ignored_signals = c.ignored;
         options.out_read_after_during = true;
+        options.core_files = true;
         options.during = [&](pid_t pid) { scene.interrupt(pid, c.signal); };
         const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
         EXPECT_EQ(r.status, c.status);
+        EXPECT_FALSE(r.core_dumped);
         EXPECT_EQ(r.err, banner());
         if (c.status == 2) {
             EXPECT_EQ(scene.librarian_runs().size(), 1u);
@@ -685,6 +703,518 @@ TEST(UnreadableDirectories, AreReportedAndTheRunGoesOn) {
                   crlf(std::string("QVM.LIB/B/C\n") + c.entries + "\nQVM.LST;\n"));
         EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
                   std::vector<std::string>{});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Standard streams that the caller left closed.
+
+// A user id of no account for the runs that find no place for a lock:
+// tests that run at once each use their own per-user lock directory.
+constexpr long LOCKLESS_USER = 61013;
+
+// A scratch user's per-user lock directory under /tmp: no one else uses
+// that name.  Removed when the test begins and ends.
+struct PerUserLocks {
+    const std::string path;
+    explicit PerUserLocks(long user) : path("/tmp/oblist-" + std::to_string(user)) { clear(); }
+    ~PerUserLocks() { clear(); }
+    PerUserLocks(const PerUserLocks&) = delete;
+    PerUserLocks& operator=(const PerUserLocks&) = delete;
+    void clear() const {
+        struct stat st;
+        if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
+        support::remove_tree(path);
+    }
+    // A directory of another user there: the scratch user's runs find no
+    // place for a lock.
+    void spoil() const {
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
+        owned_by(path, OTHER_USER);
+    }
+};
+
+TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
+    struct Case {
+        const char* what;
+        bool in_closed;
+        Stream out;
+        Stream err;
+        // No lock to be had, so that no descriptor of the lock takes a
+        // free number first (as root only: the run is the scratch user's).
+        bool no_lock;
+    };
+    const Case cases[] = {
+        {"standard input and output", true, Stream::CLOSED, Stream::PIPE, false},
+        {"standard output", false, Stream::CLOSED, Stream::PIPE, false},
+        {"standard input and error", true, Stream::PIPE, Stream::CLOSED, false},
+        {"all three", true, Stream::CLOSED, Stream::CLOSED, false},
+        {"standard input and output, no lock", true, Stream::CLOSED, Stream::PIPE, true},
+        {"standard output, no lock", false, Stream::CLOSED, Stream::PIPE, true},
+        {"all three, no lock", true, Stream::CLOSED, Stream::CLOSED, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.no_lock && !running_as_root()) continue;  // a spoilt lock place needs another user
+        const PerUserLocks locks(LOCKLESS_USER);
+        Staged scene;
+        // Its warning is written while the response file is open.
+        write_file(scene.in_work("A B.OBJ"), "");
+        RunOptions options;
+        if (c.no_lock) {
+            scene.hand_to(LOCKLESS_USER);
+            options.user = LOCKLESS_USER;
+            scene.env.erase("XDG_RUNTIME_DIR");
+            locks.spoil();
+        }
+        const Snapshot before = snapshot(scene.root());
+        options.in = c.in_closed ? Stream::CLOSED : Stream::NUL;
+        options.out = c.out;
+        options.err = c.err;
+        const Result r = scene.run({"qvm", "zt", "c", "n", "*.OBJ"}, options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
+        if (c.out == Stream::PIPE) {
+            EXPECT_EQ(r.out, WARNING +
+                                 crlf(std::string(c.no_lock ? TXT_WARN_NO_LOCK : "") + TXT_WARN_LEFT_OUT
+                                      "A?B.OBJ\n") +
+                                 WRITTEN);
+        }
+        if (c.err == Stream::PIPE) {
+            EXPECT_EQ(r.err, banner());
+        }
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+    }
+}
+
+// ---------------------------------------------------------------------------
+// Programs in the current directory that another user may have planted.
+
+// Whether the test's own user's primary group is a private one, as
+// /etc/passwd and /etc/group say: of the user's name, with no other user
+// in it.
+bool own_group_is_private() {
+    std::string user;
+    std::string group_name;
+    std::set<std::string> others;
+    const std::string gid = std::to_string(getegid());
+    std::istringstream passwd(read_file("/etc/passwd"));
+    for (std::string line; std::getline(passwd, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, ':');) f.push_back(x);
+        if (f.size() < 4 || f[3] != gid) continue;
+        if (f[2] == std::to_string(geteuid())) user = f[0];
+        else others.insert(f[0]);
+    }
+    std::istringstream groups(read_file("/etc/group"));
+    for (std::string line; std::getline(groups, line);) {
+        std::vector<std::string> f;
+        std::istringstream fields(line);
+        for (std::string x; std::getline(fields, x, ':');) f.push_back(x);
+        if (f.size() < 3 || f[2] != gid) continue;
+        group_name = f[0];
+        std::istringstream members(f.size() > 3 ? f[3] : "");
+        for (std::string m; std::getline(members, m, ',');) {
+            if (m != user) others.insert(m);
+        }
+    }
+    return !user.empty() && group_name == user && others.empty();
+}
+
+const std::string NOT_FOUND_AFTER_FALLBACK = crlf(TXT_WARN_FALLBACK TXT_ERROR "MS Librarian not found\n");
+const std::string FREE_ZLIB = crlf(TXT_FREE_FOR("ZLIB.EXE"));
+
+TEST(PlantedPrograms, OnlyTheUsersOwnProgramsInTheCurrentDirectoryRun) {
+    struct Case {
+        const char* what;
+        // Puts ZLIB.EXE into work/; given the user the run is made as.
+        std::function<void(const Scene&, uid_t)> plant;
+        bool other_user;      // needs another user's files: as root only
+        bool as_root;         // the run is root's own, not the scratch user's
+        const char* warning;  // the warning's start; nullptr: the program runs
+        std::map<std::string, std::string> env;
+    };
+    auto own = [](const Scene& s, uid_t user, unsigned mode) {
+        s.librarian(s.in_work("ZLIB.EXE"), "exit 0", mode);
+        ASSERT_EQ(lchown(s.in_work("ZLIB.EXE").c_str(), user, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chmod(s.in_work("ZLIB.EXE").c_str(), mode), 0);
+    };
+    auto foreign = [](const Scene& s, uid_t) {
+        s.librarian(s.in_work("ZLIB.EXE"), "exit 0");
+        owned_by(s.in_work("ZLIB.EXE"), OTHER_USER);
+    };
+    const Case cases[] = {
+        {"the user's own program",
+         [&](const Scene& s, uid_t u) { own(s, u, 0755); },
+         false,
+         false,
+         nullptr,
+         {}},
+        {"the user's own program, writable by its owner alone",
+         [&](const Scene& s, uid_t u) { own(s, u, 0700); },
+         false,
+         false,
+         nullptr,
+         {}},
+        {"the user's own program that others may write",
+         [&](const Scene& s, uid_t u) { own(s, u, 0757); },
+         false,
+         false,
+         TXT_WARN_NOT_RUN_OTHERS,
+         {}},
+        {"the user's own program that others may write, the variable empty",
+         [&](const Scene& s, uid_t u) { own(s, u, 0757); },
+         false,
+         false,
+         TXT_WARN_NOT_RUN_OTHERS,
+         {{"OBLIST_TRUST_CWD", ""}}},
+        {"the user's own program that others may write, trusted by the variable",
+         [&](const Scene& s, uid_t u) { own(s, u, 0757); },
+         false,
+         false,
+         nullptr,
+         {{"OBLIST_TRUST_CWD", "1"}}},
+        {"the user's own link to the PATH directory's program",
+         [&](const Scene& s, uid_t u) {
+             make_link("../bin/ZLIB.EXE", s.in_work("ZLIB.EXE"));
+             ASSERT_EQ(lchown(s.in_work("ZLIB.EXE").c_str(), u, static_cast<gid_t>(-1)), 0);
+         },
+         false,
+         false,
+         nullptr,
+         {}},
+        {"another user's program", foreign, true, false, TXT_WARN_NOT_RUN_OWNER, {}},
+        {"another user's program, run by root", foreign, true, true, TXT_WARN_NOT_RUN_OWNER, {}},
+        {"another user's program in a sticky directory",
+         [&](const Scene& s, uid_t u) {
+             owned_by(s.work(), 0);
+             ASSERT_EQ(chmod(s.work().c_str(), 01777), 0);
+             foreign(s, u);
+         },
+         true,
+         false,
+         TXT_WARN_NOT_RUN_OWNER,
+         {}},
+        {"another user's program, trusted by the variable",
+         foreign,
+         true,
+         false,
+         nullptr,
+         {{"OBLIST_TRUST_CWD", "1"}}},
+        {"the user's own program that a group of other users may write",
+         [&](const Scene& s, uid_t u) {
+             own(s, u, 0775);
+             ASSERT_EQ(lchown(s.in_work("ZLIB.EXE").c_str(), u, static_cast<gid_t>(OTHER_USER)), 0);
+             ASSERT_EQ(chmod(s.in_work("ZLIB.EXE").c_str(), 0775), 0);
+         },
+         true,
+         false,
+         TXT_WARN_NOT_RUN_GROUP,
+         {}},
+        {"another user's link to the PATH directory's program",
+         [&](const Scene& s, uid_t) {
+             make_link("../bin/ZLIB.EXE", s.in_work("ZLIB.EXE"));
+             owned_by(s.in_work("ZLIB.EXE"), OTHER_USER);
+         },
+         true,
+         false,
+         TXT_WARN_NOT_RUN_OWNER,
+         {}},
+        {"the user's own link to another user's program",
+         [&](const Scene& s, uid_t u) {
+             s.librarian(s.root() + "/outside/EVIL.EXE", "exit 0");
+             owned_by(s.root() + "/outside/EVIL.EXE", OTHER_USER);
+             make_link("../outside/EVIL.EXE", s.in_work("ZLIB.EXE"));
+             ASSERT_EQ(lchown(s.in_work("ZLIB.EXE").c_str(), u, static_cast<gid_t>(-1)), 0);
+         },
+         true,
+         false,
+         TXT_WARN_NOT_RUN_OWNER,
+         {}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other_user && !running_as_root()) continue;  // files of another user need root
+        Staged scene;
+        const RunAs as = c.as_root ? RunAs{-1, geteuid()} : prepare_user(scene, true);
+        c.plant(scene, as.uid);
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.user = as.user;
+        options.env = c.env;
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.err, banner());
+        if (c.warning == nullptr) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_TRUE(support::matches_with_figures(WARNING + WRITTEN + FREE_ZLIB, r.out)) << r.out;
+            EXPECT_EQ(scene.librarian_runs().size(), 1u);
+        } else {
+            // Not run, and not found: as a ZLIB.EXE that cannot be opened.
+            EXPECT_EQ(r.status, 254);
+            EXPECT_EQ(r.out, crlf(std::string(c.warning) + "ZLIB.EXE\n") + NOT_FOUND_AFTER_FALLBACK);
+            EXPECT_TRUE(scene.librarian_runs().empty());
+        }
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {}), std::vector<std::string>{});
+        chmod(scene.work().c_str(), 0755);  // for the scene's removal
+    }
+}
+
+TEST(PlantedPrograms, TheUsersPrivateGroupMayWriteThem) {
+    // The user-private-group convention: a group of the user's own name,
+    // the user its only member.  Root's group is one on most hosts.
+    if (!own_group_is_private()) GTEST_SKIP() << "the test's user has no private group here";
+    Staged scene;
+    scene.librarian(scene.in_work("ZLIB.EXE"), "exit 0", 0775);
+    ASSERT_EQ(chmod(scene.in_work("ZLIB.EXE").c_str(), 0775), 0);
+    const Snapshot before = snapshot(scene.root());
+    const Result r = scene.run({"qvm", "zt", "c", "y"});
+    EXPECT_EQ(r.status, 2);
+    EXPECT_TRUE(support::matches_with_figures(WARNING + WRITTEN + FREE_ZLIB, r.out)) << r.out;
+    EXPECT_EQ(scene.librarian_runs().size(), 1u);
+    EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+}
+
+TEST(PlantedPrograms, OnePutThereBeforeTheStartIsPassedOverAlongPath) {
+    // The run selects the PATH directory's ZLIB.EXE; while it waits for the
+    // lock, a ZLIB.EXE that others may write comes into the current
+    // directory, which PATH also names (as "." and by its path): the start
+    // passes it over by each name and runs the one selected.
+    Staged scene;
+    const RunAs as = prepare_user(scene, true);
+    scene.env["PATH"] = ".;" + scene.work() + ";" + scene.bin();
+    const Snapshot before = snapshot(scene.root());
+    DirectoryLock lock(scene);
+    RunOptions options;
+    options.user = as.user;
+    options.timeout_seconds = 120;
+    options.during = [&](pid_t pid) {
+        ASSERT_TRUE(waits_for_lock(pid, 60)) << "the program never waited for the lock";
+        scene.librarian(scene.in_work("ZLIB.EXE"), "exit 7", 0757);
+        ASSERT_EQ(chmod(scene.in_work("ZLIB.EXE").c_str(), 0757), 0);
+        ASSERT_EQ(lchown(scene.in_work("ZLIB.EXE").c_str(), as.uid, static_cast<gid_t>(-1)), 0);
+        lock.release();
+    };
+    const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+    EXPECT_EQ(r.status, 2);
+    const std::string passed_over = std::string(TXT_WARN_NOT_RUN_OTHERS) + "ZLIB.EXE\n" +
+                                    TXT_WARN_NOT_RUN_OTHERS + ".\\ZLIB.EXE\n" + TXT_WARN_NOT_RUN_OTHERS +
+                                    scene.work() + "\\ZLIB.EXE\n";
+    EXPECT_TRUE(support::matches_with_figures(
+        crlf(TXT_WARN_LIB TXT_WAITING TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") + passed_over), r.out))
+        << r.out;
+    EXPECT_EQ(scene.librarian_runs().size(), 1u);
+    EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/ZLIB.EXE"}),
+              std::vector<std::string>{});
+}
+
+// ---------------------------------------------------------------------------
+// The lock that runs in one directory take turns by.
+
+std::vector<std::string> entries_of(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& kv : snapshot(dir)) names.push_back(kv.first);
+    return names;
+}
+
+TEST(DirectoryLocks, ALockOnTheDirectoryItselfMakesNoRunWait) {
+    // Anyone who may read a directory may lock it: no run waits for that.
+    Staged scene;
+    const int dir = open(scene.work().c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    ASSERT_GE(dir, 0);
+    for (const int kind : {LOCK_SH, LOCK_EX}) {
+        SCOPED_TRACE(kind == LOCK_SH ? "shared" : "exclusive");
+        ASSERT_EQ(flock(dir, kind), 0);
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.timeout_seconds = 60;
+        const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, WARNING + WRITTEN);
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+        ASSERT_EQ(flock(dir, LOCK_UN), 0);
+    }
+    close(dir);
+}
+
+TEST(DirectoryLocks, ALockFileRemovedWhileWaitedForIsTakenAgain) {
+    // The run waits for the lock file; a cleaner removes it and another
+    // run makes and holds a new one of that name; the first lock is let
+    // go.  The waiting run must now wait for the new file, not go on.
+    Staged scene;
+    const Snapshot before = snapshot(scene.root());
+    DirectoryLock lock(scene);
+    int second = -1;
+    bool waited_again = false;
+    RunOptions options;
+    options.timeout_seconds = 120;
+    options.during = [&](pid_t pid) {
+        ASSERT_TRUE(waits_for_lock(pid, 60)) << "the program never waited for the lock";
+        const std::string file = lock_file_of(scene.runtime(), scene.work());
+        ASSERT_EQ(unlink(file.c_str()), 0);
+        second = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+        ASSERT_GE(second, 0);
+        ASSERT_EQ(flock(second, LOCK_EX), 0);
+        lock.release();
+        waited_again = waits_for_lock(pid, 30);
+        close(second);
+    };
+    const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+    EXPECT_TRUE(waited_again) << "the run went on without the lock";
+    EXPECT_EQ(r.status, 2);
+    EXPECT_EQ(r.out, WARNING + crlf(TXT_WAITING) + WRITTEN);
+    EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+              std::vector<std::string>{});
+}
+
+TEST(DirectoryLocks, OnlyAPlaceOfTheUsersOwnHoldsTheLockFile) {
+    if (!running_as_root()) GTEST_SKIP() << "places of another user can only be made by root";
+    const PerUserLocks locks(SCRATCH_USER);
+    const std::string& per_user = locks.path;
+    struct Case {
+        const char* what;
+        // Makes the runtime directory (XDG_RUNTIME_DIR, "" unset) and the
+        // per-user directory as the case has them.
+        std::function<std::string(const Scene&)> stage;
+        bool warned;         // the run goes on without a lock
+        bool per_user_made;  // the run made the per-user directory
+    };
+    auto dir_of = [](const std::string& path, long user, unsigned mode) {
+        ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+        owned_by(path, user);
+        ASSERT_EQ(chmod(path.c_str(), mode), 0);
+    };
+    const std::string other_runtime = "outside/RUNTIME";
+    const Case cases[] = {
+        {"no runtime directory, no per-user directory", [](const Scene&) { return std::string(); }, false,
+         true},
+        {"the user's own runtime directory",
+         [&](const Scene& s) {
+             dir_of(s.root() + "/" + other_runtime, SCRATCH_USER, 0700);
+             return s.root() + "/" + other_runtime;
+         },
+         false, false},
+        {"another user's runtime directory",
+         [&](const Scene& s) {
+             dir_of(s.root() + "/" + other_runtime, OTHER_USER, 0700);
+             return s.root() + "/" + other_runtime;
+         },
+         false, true},
+        {"a runtime directory that others may write",
+         [&](const Scene& s) {
+             dir_of(s.root() + "/" + other_runtime, SCRATCH_USER, 0777);
+             return s.root() + "/" + other_runtime;
+         },
+         false, true},
+        {"the per-user directory a link to a directory of the user",
+         [&](const Scene& s) {
+             dir_of(s.root() + "/outside/LOCKS", SCRATCH_USER, 0700);
+             make_link(s.root() + "/outside/LOCKS", per_user);
+             return std::string();
+         },
+         true, false},
+        {"the per-user directory another user's",
+         [&](const Scene&) {
+             dir_of(per_user, OTHER_USER, 0777);
+             return std::string();
+         },
+         true, false},
+        {"the per-user directory the user's, of mode 755",
+         [&](const Scene&) {
+             dir_of(per_user, SCRATCH_USER, 0755);
+             return std::string();
+         },
+         true, false},
+        {"the per-user directory a file",
+         [&](const Scene&) {
+             write_file(per_user, "");
+             owned_by(per_user, SCRATCH_USER);
+             return std::string();
+         },
+         true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        locks.clear();
+        Staged scene;
+        const RunAs as = prepare_user(scene, true);
+        const std::string runtime = c.stage(scene);
+        scene.env.erase("XDG_RUNTIME_DIR");
+        if (!runtime.empty()) scene.env["XDG_RUNTIME_DIR"] = runtime;
+        struct stat planted {};
+        const bool had_per_user = lstat(per_user.c_str(), &planted) == 0;
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.user = as.user;
+        const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_EQ(r.out, WARNING + (c.warned ? crlf(TXT_WARN_NO_LOCK) : "") + WRITTEN);
+        // Nothing left in any place: the lock file is removed at the end.
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+        struct stat st {};
+        if (c.per_user_made) {
+            ASSERT_EQ(lstat(per_user.c_str(), &st), 0);
+            EXPECT_TRUE(S_ISDIR(st.st_mode));
+            EXPECT_EQ(st.st_uid, as.uid);
+            EXPECT_EQ(st.st_mode & 07777, 0700u);
+            EXPECT_EQ(entries_of(per_user), std::vector<std::string>{});
+        } else if (had_per_user) {
+            // What was planted there stays as it was, and empty.
+            ASSERT_EQ(lstat(per_user.c_str(), &st), 0);
+            EXPECT_EQ(st.st_ino, planted.st_ino);
+            EXPECT_EQ(st.st_mode, planted.st_mode);
+            if (S_ISDIR(st.st_mode)) {
+                EXPECT_EQ(entries_of(per_user), std::vector<std::string>{});
+            }
+        } else {
+            EXPECT_NE(lstat(per_user.c_str(), &st), 0);
+        }
+    }
+}
+
+// ---------------------------------------------------------------------------
+// A current directory where other users may swap the response file.
+
+TEST(SharedDirectories, ARunInOneThatOthersMayWriteIsWarnedOnce) {
+    struct Case {
+        const char* what;
+        unsigned mode;
+        bool other_group;  // the directory's group another user's (as root only)
+        const char* run_flag;
+        bool warned;
+    };
+    const Case cases[] = {
+        {"writable by others", 0777, false, "y", true},
+        {"writable by others, sticky", 01777, false, "y", false},
+        {"writable by its owner alone", 0755, false, "y", false},
+        {"writable by others, no librarian run", 0777, false, "n", false},
+        {"writable by a group of other users", 0775, true, "y", true},
+        {"writable by a group of other users, sticky", 01775, true, "y", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.other_group && !running_as_root()) continue;  // needs another user's group
+        Staged scene;
+        const RunAs as = prepare_user(scene, true);
+        if (c.other_group) {
+            ASSERT_EQ(lchown(scene.work().c_str(), as.uid, static_cast<gid_t>(OTHER_USER)), 0);
+        }
+        ASSERT_EQ(chmod(scene.work().c_str(), c.mode), 0);
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.user = as.user;
+        const Result r = scene.run({"qvm", "zt", "c", c.run_flag}, options);
+        EXPECT_EQ(r.status, 2);
+        const std::string tail = std::string(c.run_flag) == "y" ? FREE_ZLIB : "";
+        EXPECT_TRUE(support::matches_with_figures(
+            WARNING + WRITTEN + (c.warned ? crlf(TXT_WARN_SHARED_DIR) : "") + tail, r.out))
+            << r.out;
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+        chmod(scene.work().c_str(), 0755);  // for the scene's removal
     }
 }
 

@@ -37,19 +37,24 @@ if [ "${#missing[@]}" -gt 0 ]; then
     exit 77
 fi
 
-# B's builds, in OUT/posix, OUT/win and OUT/dos, and their packing.
+# B's builds, in OUT/posix, OUT/win and OUT/dos, side by side, and their
+# packing.
 build_b() {
-    local src=$1 out=$2 jobs=$3 werror=$4
-    cmake -S "$src" -B "$out/posix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF -DOBLIST_WERROR="$werror"
-    cmake --build "$out/posix" -j "$jobs"
-    cmake -S "$src" -B "$out/win" --toolchain "$src/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
-        -DBUILD_TESTING=OFF -DOBLIST_WERROR="$werror"
-    cmake --build "$out/win" -j "$jobs"
-    cmake -S "$src" -B "$out/dos" --toolchain "$src/cmake/msdos.cmake" -DBUILD_TESTING=OFF -DOBLIST_WERROR="$werror"
-    cmake --build "$out/dos" -j "$jobs"
-    (cd "$out/posix" && cpack -G DEB)
-    (cd "$out/win" && cpack)
-    cmake --build "$out/dos" --target dos_package
+    local src=$1 out=$2 jobs=$3 werror=$4 pids=() status=0 pid
+    (cmake -S "$src" -B "$out/posix" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=OFF \
+         -DOBLIST_WERROR="$werror" && cmake --build "$out/posix" -j "$jobs" &&
+         cd "$out/posix" && cpack -G DEB) &
+    pids+=($!)
+    (cmake -S "$src" -B "$out/win" --toolchain "$src/cmake/mingw-w64.cmake" -DCMAKE_BUILD_TYPE=Release \
+         -DBUILD_TESTING=OFF -DOBLIST_WERROR="$werror" && cmake --build "$out/win" -j "$jobs" &&
+         cd "$out/win" && cpack) &
+    pids+=($!)
+    (cmake -S "$src" -B "$out/dos" --toolchain "$src/cmake/msdos.cmake" -DBUILD_TESTING=OFF \
+         -DOBLIST_WERROR="$werror" && cmake --build "$out/dos" -j "$jobs" &&
+         cmake --build "$out/dos" --target dos_package) &
+    pids+=($!)
+    for pid in "${pids[@]}"; do wait "$pid" || status=1; done
+    return "$status"
 }
 
 # A's packing, of the build trees that the test run made, into OUT.
@@ -72,11 +77,9 @@ werror=$(sed -n 's/^OBLIST_WERROR:BOOL=//p' "$build/CMakeCache.txt")
 # reverse order of their names.
 copy=$scratch/another-place/with-a-longer-name/src
 mkdir -p "$copy"
-(cd "$source" && find . -path ./.git -prune -o -path './build*' -prune -o -type f -print) | LC_ALL=C sort -r |
-    while read -r f; do
-        mkdir -p "$copy/$(dirname "$f")"
-        cp "$source/$f" "$copy/$f"
-    done
+(cd "$source" && find . -path ./.git -prune -o -path './build*' -prune -o -type f -print) | LC_ALL=C sort -r \
+    >"$scratch/files"
+(cd "$source" && tar -cf - --no-recursion -T "$scratch/files") | tar -xf - -C "$copy"
 
 a_out=$scratch/a
 b_out=$copy/build
@@ -91,7 +94,7 @@ fi
 export -f build_b
 
 (umask 077 && env -u SOURCE_DATE_EPOCH "${as_b[@]}" TZ=JST-9 LC_ALL=C.UTF-8 LANG=C.UTF-8 \
-    bash -c 'build_b "$@"' side "$copy" "$b_out" 3 "${werror:-OFF}" >"$scratch/b.log" 2>&1) &
+    bash -c 'build_b "$@"' side "$copy" "$b_out" 2 "${werror:-OFF}" >"$scratch/b.log" 2>&1) &
 b_pid=$!
 a_status=0 b_status=0
 (umask 022 && export TZ=UTC LC_ALL=C PACKER="$packer_a" && unset SOURCE_DATE_EPOCH && pack_a "$a_out") \

@@ -1,19 +1,18 @@
 // A stand-in librarian for the end-to-end tests.
 //
 // It records how it was started and what the response file held, then ends
-// as its configuration says.  The configuration is a trailer appended to a
-// copy of this executable, so every copy in a fixture can behave
-// differently:  "\nSTANDIN <action> <number>\n" at the very end, where the
-// action is "exit" (exit with the number), "signal" (kill itself with that
-// signal), "delete" (delete the response file, then exit with the number)
-// or "sleep" (sleep up to the number of seconds, then exit 0).  The copy
-// reads itself through /proc/self/exe, or, where no /proc is mounted (a
-// changed root), through the path it was executed by.
+// as its configuration says.  The configuration is written into a copy of
+// this executable, so every copy in a fixture can behave differently: the
+// bytes after CONFIG_MARKER in `configuration` become "<action> <number>",
+// where the action is "exit" (exit with the number), "signal" (kill itself
+// with that signal), "delete" (delete the response file, then exit with the
+// number) or "sleep" (sleep up to the number of seconds, then exit 0).  The
+// copy reads it from its own memory, so that it needs neither /proc nor the
+// path it was started by (a changed root, a start through a descriptor).
 //
 // Records, in the current directory:
 //   LIBRARIAN.LOG  argument 0, then the other arguments joined by blanks
 //   LIBRARIAN.RSP  a copy of the file named by argument 2, when it exists
-#include <sys/auxv.h>
 #include <unistd.h>
 #include <csignal>
 #include <cstdio>
@@ -25,26 +24,22 @@
 
 namespace {
 
-std::string read_file(const std::string& path) {
-    std::ifstream in(path, std::ios::binary);
-    std::ostringstream s;
-    s << in.rdbuf();
-    return s.str();
-}
+// The marker (as make_host_librarian in tests/support/fixture.cc finds it), then the
+// configuration, zero bytes after it.
+volatile char configuration[64] = "\nSTANDIN-CONFIGURATION\n";
+constexpr std::size_t CONFIG_MARKER_SIZE = 23;
 
 }  // namespace
 
 int main(int argc, char** argv) {
-    std::string self = read_file("/proc/self/exe");
-    if (self.empty()) {
-        const char* executed = reinterpret_cast<const char*>(getauxval(AT_EXECFN));
-        if (executed != nullptr) self = read_file(executed);
+    std::string text;
+    for (std::size_t i = CONFIG_MARKER_SIZE; i < sizeof configuration && configuration[i] != '\0'; ++i) {
+        text += configuration[i];
     }
     std::string action = "exit";
     int number = 0;
-    const std::string::size_type at = self.rfind("\nSTANDIN ");
-    if (at != std::string::npos) {
-        std::istringstream config(self.substr(at + 9));
+    if (!text.empty()) {
+        std::istringstream config(text);
         config >> action >> number;
     }
 

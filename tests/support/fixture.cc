@@ -3,6 +3,7 @@
 #include <sys/stat.h>
 
 #include <sstream>
+#include <stdexcept>
 
 #include "tests/support/files.h"
 
@@ -73,7 +74,18 @@ void make_host_librarian(const std::string& standin, const std::string& path, co
     else if (action[0] == 's') config = "signal " + action.substr(1);
     else if (action[0] == 'd') config = "delete " + action.substr(1);
     else config = "exit " + action;
-    write_file(path, read_file(standin) + "\nSTANDIN " + config + "\n", action == "noexec" ? 0644 : 0755);
+    // The configuration goes after the marker, in the stand-in's own
+    // memory (tests/standin/standin.cc): 64 bytes in all, zeros after it.
+    const std::string marker = "\nSTANDIN-CONFIGURATION\n";
+    std::string program = read_file(standin);
+    const std::string::size_type at = program.find(marker);
+    if (at == std::string::npos || program.find(marker, at + 1) != std::string::npos ||
+        marker.size() + config.size() >= 64 || at + 64 > program.size()) {
+        throw std::runtime_error("no single configuration marker in " + standin);
+    }
+    program.replace(at + marker.size(), 64 - marker.size(),
+                    config + std::string(64 - marker.size() - config.size(), '\0'));
+    write_file(path, program, action == "noexec" ? 0644 : 0755);
 }
 
 }  // namespace support

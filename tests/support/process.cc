@@ -117,8 +117,9 @@ double now() {
             close(i);
         }
     }
-    struct rlimit no_core = {0, 0};
-    setrlimit(RLIMIT_CORE, &no_core);
+    struct rlimit core = {0, 0};
+    if (s.core_files) core = {RLIM_INFINITY, RLIM_INFINITY};
+    setrlimit(RLIMIT_CORE, &core);
     if (s.file_size_limit >= 0) {
         const auto limit = static_cast<rlim_t>(s.file_size_limit);
         struct rlimit fsize = {limit, limit};
@@ -272,6 +273,7 @@ Result run(const Spawn& s) {
     finish();
     if (now() > deadline) r.timed_out = true;  // a stream was still open
     r.status = WIFEXITED(w) ? WEXITSTATUS(w) : 256 + WTERMSIG(w);
+    r.core_dumped = WIFSIGNALED(w) && WCOREDUMP(w);
     return r;
 }
 

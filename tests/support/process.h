@@ -34,8 +34,8 @@ enum class Group {
 // A run, with designated initializers: {.program = ..., .args = {...}}.
 // Whatever the options, the child starts with every signal at its default
 // disposition (then those of `ignored_signals` ignored), no signal
-// blocked, no core files, and no descriptor of the test but its three
-// streams.
+// blocked, no core files (unless `core_files`), and no descriptor of the
+// test but its three streams.
 struct Spawn {
     std::string program{};
     std::vector<std::string> args{};           // after the program's name
@@ -45,9 +45,12 @@ struct Spawn {
     Stream out = Stream::PIPE;
     Stream err = Stream::PIPE;
     Group group = Group::INHERITED;
-    long file_size_limit = -1;           // RLIMIT_FSIZE in bytes, when >= 0
-    long open_files_limit = -1;          // RLIMIT_NOFILE, when >= 0
-    long data_limit = -1;                // RLIMIT_DATA in bytes, when >= 0
+    long file_size_limit = -1;   // RLIMIT_FSIZE in bytes, when >= 0
+    long open_files_limit = -1;  // RLIMIT_NOFILE, when >= 0
+    long data_limit = -1;        // RLIMIT_DATA in bytes, when >= 0
+    // Core files allowed (RLIMIT_CORE unlimited), to see whether the child
+    // leaves one; where the system writes it to the child's directory.
+    bool core_files = false;
     std::vector<int> ignored_signals{};  // ignored when the child starts
     // When >= 0 (a test run as root): the child runs as that user id, with
     // the group id of the same number and no supplementary groups.
@@ -65,7 +68,8 @@ struct Result {
     int status = -1;    // exit status 0-255, or 256 + signal number
     std::string out{};  // what a PIPE or TERMINAL standard output received
     std::string err{};
-    bool timed_out = false;  // the child was killed at its time limit
+    bool timed_out = false;    // the child was killed at its time limit
+    bool core_dumped = false;  // it ended by a signal and left a core file
 };
 
 // The program of that name along PATH (unset: /usr/bin:/bin), or the

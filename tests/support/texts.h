@@ -26,6 +26,16 @@
 // the whole line is TXT_WARN_UNREADABLE_HERE.
 #define TXT_WARN_UNREADABLE "OBLIST: Warning - can't read directory "
 #define TXT_WARN_UNREADABLE_HERE "OBLIST: Warning - can't read current directory\n"
+// A program in the current directory that another user may have planted
+// or changed is not run; the name follows.
+#define TXT_WARN_NOT_RUN_OWNER "OBLIST: Warning - program of another user, not run: "
+#define TXT_WARN_NOT_RUN_OTHERS "OBLIST: Warning - program that other users may write, not run: "
+#define TXT_WARN_NOT_RUN_GROUP "OBLIST: Warning - program that its group may write, not run: "
+// The librarian is to read the response file in a directory where other
+// users may swap it.
+#define TXT_WARN_SHARED_DIR "OBLIST: Warning - the current directory is writable by other users\n"
+// No lock of the user's own could be had: the run goes on without one.
+#define TXT_WARN_NO_LOCK "OBLIST: Warning - no lock for this directory, runs here may overlap\n"
 // The response file for a new QVMZTC.LIB from A.OBJ and B.OBJ.
 #define TXT_ZT_NEW_AB "QVMZTC.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\nQVMZTC.LST;\n"
 

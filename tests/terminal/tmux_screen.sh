@@ -26,13 +26,6 @@ sleep 60
 SCRIPT
 tmux -u -S "$socket" -f /dev/null new-session -d -x 80 -y 40 "sh $scratch/run.sh"
 
-screen=
-for _ in $(seq 1 100); do
-    screen=$(tmux -u -S "$socket" capture-pane -p -t 0 -S 0 -E 39)
-    grep -q '^END$' <<<"$screen" && break
-    sleep 0.1
-done
-
 expected=$(cat <<'TEXT'
 ╒═════════════════════════════════════════════════════════╕
 │Pellucent OBLIST 1.01 ► Librarian response file generator│
@@ -63,8 +56,17 @@ Made by the OBLIST developers - free to share it.
 END
 TEXT
 )
-# The screen without the blank rows below the last line.
-shown=$(sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' <<<"$screen")
+# The pane is read until it shows the whole screen or a generous limit
+# (60 s) has passed: a console may draw a program's text after the shell's
+# next line (Wine's does), so END alone does not tell that all is there.
+# The screen is compared without the blank rows below the last line.
+shown=
+for _ in $(seq 1 600); do
+    screen=$(tmux -u -S "$socket" capture-pane -p -t 0 -S 0 -E 39)
+    shown=$(sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' <<<"$screen")
+    [ "$shown" = "$expected" ] && break
+    sleep 0.1
+done
 if [ "$shown" != "$expected" ]; then
     echo "The screen differs from what was expected:" >&2
     diff <(echo "$expected") <(echo "$shown") >&2 || true

@@ -24,7 +24,8 @@
 //                        every process of the console; <results>.SEEN
 //                        gets the size seen and "sent", or why not
 // and "END" after the last case; the runner then writes DONE.TXT beside
-// the plan.
+// the plan.  The plan is UTF-8: a case's program, folder, environment and
+// arguments reach it as UTF-16, through the wide functions.
 #include <windows.h>
 
 #include <fstream>
@@ -49,6 +50,14 @@ std::string quoted(const std::string& arg) {
     }
     out.append(2 * backslashes, '\\');
     return out + "\"";
+}
+
+std::wstring wide(const std::string& s) {
+    if (s.empty()) return std::wstring();
+    const int n = MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), nullptr, 0);
+    std::wstring out(static_cast<std::size_t>(n), L'\0');
+    MultiByteToWideChar(CP_UTF8, 0, s.data(), static_cast<int>(s.size()), &out[0], n);
+    return out;
 }
 
 HANDLE output_file(const std::string& path) {
@@ -81,26 +90,27 @@ bool start_case(const std::string& program, const std::string& dir, const std::v
                 const std::vector<std::string>& args, const std::string& results, Started& started) {
     std::string line = quoted(program);
     for (const std::string& a : args) line += ' ' + quoted(a);
-    std::string block;
-    for (const std::string& e : env) block += e + '\0';
-    block += '\0';
+    std::wstring block;
+    for (const std::string& e : env) block += wide(e) + L'\0';
+    block += L'\0';
 
     SECURITY_ATTRIBUTES inherit{sizeof(SECURITY_ATTRIBUTES), nullptr, TRUE};
     const HANDLE in = CreateFileA("NUL", GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE, &inherit,
                                   OPEN_EXISTING, 0, nullptr);
     const HANDLE out = output_file(results + ".OUT");
     const HANDLE err = output_file(results + ".ERR");
-    STARTUPINFOA startup{};
+    STARTUPINFOW startup{};
     startup.cb = sizeof startup;
     startup.dwFlags = STARTF_USESTDHANDLES;
     startup.hStdInput = in;
     startup.hStdOutput = out;
     startup.hStdError = err;
     PROCESS_INFORMATION process{};
-    std::vector<char> command(line.begin(), line.end());
-    command.push_back('\0');
-    const BOOL ok = CreateProcessA(program.c_str(), command.data(), nullptr, nullptr, TRUE, 0, &block[0],
-                                   dir.c_str(), &startup, &process);
+    std::wstring command = wide(line);
+    command.push_back(L'\0');
+    const BOOL ok =
+        CreateProcessW(wide(program).c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
+                       &block[0], wide(dir).c_str(), &startup, &process);
     const DWORD error = GetLastError();
     CloseHandle(in);
     CloseHandle(out);

@@ -23,6 +23,9 @@ struct WindowsCase {
     // ends as a Ctrl-C ends a program), as the runner writes it; nullptr:
     // the case's status.
     const char* exit_code = nullptr;
+    // Run under a host locale whose ANSI code page is 932 (Japanese), not
+    // 1252.
+    bool code_page_932 = false;
 };
 
 // The exit code of an end by Ctrl-C (CONTROL_C_EXIT, 0xC000013A).
@@ -103,6 +106,71 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .args = {"q", "zt", "c", "y"},
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
                "OBLIST: ZLIB.EXE: Path not found.\n" TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+           .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A}},
+    // Names as the system stores them, never a look-alike: each entry goes
+    // into the response file in the ANSI code page (1252 here) when it has
+    // an exact spelling there (e9: é), else it is left out with a warning
+    // (redirected, the warning shows each character that has no spelling
+    // as '?'): α and ａｂ would best-fit to a and ab, 日 and 表 have none.
+    // A.OBJ and ab.obj once each; the entries in the order of their bytes.
+    {.c = {.name = "NAMES", .files = "ZLIB.EXE=0 A.OBJ ab.obj \u03b1.obj \uff41\uff42.obj \u65e5.obj "
+                                     "\u00e9.obj \u8868.obj",
+           .args = {"q", "zt", "c", "n", "*.obj"},
+           .status = 2,
+           .out = TXT_WARN_LIB TXT_WARN_LEFT_OUT "?.obj\n" TXT_WARN_LEFT_OUT "?.obj\n" TXT_WARN_LEFT_OUT
+               "?.obj\n" TXT_WARN_LEFT_OUT "??.obj\n" TXT_WRITTEN_ZT,
+           .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n+ab.obj &\n+\xe9.obj &\n\nQ.LST;\n",
+           .ordered = true}},
+    // The same names under code page 932: there α, ａｂ, 日 and 表 have
+    // exact spellings (表 ends in the byte 5Ch, which is no backslash
+    // there) and é has none.
+    {.c = {.name = "NAMES932", .files = "ZLIB.EXE=0 A.OBJ ab.obj \u03b1.obj \uff41\uff42.obj \u65e5.obj "
+                                        "\u00e9.obj \u8868.obj",
+           .args = {"q", "zt", "c", "n", "*.obj"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WARN_LEFT_OUT "?.obj\n" TXT_WRITTEN_ZT,
+           .rsp_name = "$_ZT_$.RSP",
+           .rsp = "Q.LIB/B/C\n+A.OBJ &\n+ab.obj &\n+\x82\x81\x82\x82.obj &\n+\x83\xbf.obj &\n"
+                  "+\x93\xfa.obj &\n+\x95\x5c.obj &\n\nQ.LST;\n",
+           .ordered = true},
+     .code_page_932 = true},
+    // Look-alikes on the command line are characters of their own: a
+    // fullwidth backslash or quote (and, under 932, a yen sign) in a spec
+    // is no separator, so these specs search the current folder for names
+    // that hold them.  The library's name is the argument's, é included.
+    {.c = {.name = "LOOKLIKE", .files = "ZLIB.EXE=0 SUB/A.OBJ B.OBJ",
+           .args = {"\u00e9", "zt", "c", "n", "SUB\uff3c*.OBJ", "\uff02*.OBJ", "SUB\u00a5*.OBJ"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+           .rsp_name = "$_ZT_$.RSP", .rsp = "\xe9.LIB/B/C\n\n\xe9.LST;\n"}},
+    {.c = {.name = "YEN932", .files = "ZLIB.EXE=0 SUB/A.OBJ",
+           .args = {"q", "zt", "c", "n", "SUB\u00a5*.OBJ", "SUB\uff3c*.OBJ"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+           .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n\nQ.LST;\n"},
+     .code_page_932 = true},
+    // Quoted Path and LIB elements, as the command interpreter reads them:
+    // the path inside the quotes, a ';' in them ending nothing.  The
+    // librarian starts from the path found, blank and all.
+    {.c = {.name = "QUOTED", .files = "A.OBJ MY%20BIN/ZLIB.EXE=0 LIB;S/QVM.LIB",
+           .path = "\"%ROOT%\\MY BIN\";C:\\windows", .lib = "C:\\nowhere;\"%ROOT%\\LIB;S\"",
+           .args = {"qvm", "zt", "c", "y"},
+           .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
+           .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIB;S\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", .kept = false,
+           .tail = "@ $_ZT_$.RSP"},
+     .path_name = "Path", .argv0 = "%ROOT%\\MY BIN\\ZLIB.EXE"},
+    // A library found in a folder whose path holds a blank: the header
+    // line cannot quote it, so it names the library by the volume's short
+    // name of that folder (Wine's for "MY LIBS").
+    {.c = {.name = "BLANKLIB", .files = "A.OBJ ZLIB.EXE=0 MY%20LIBS/QVM.LIB", .lib = "%ROOT%\\MY LIBS",
+           .args = {"qvm", "zt", "c", "n"},
+           .status = 2, .out = TXT_WRITTEN_ZT,
+           .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\MY_L~M25\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"}},
+    // A file where a folder should be: warned about, as the POSIX build
+    // does, whatever error code the search gives; a missing folder or
+    // drive stays silent.
+    {.c = {.name = "FILEDIR", .files = "ZLIB.EXE=0 A.OBJ",
+           .args = {"q", "zt", "c", "n", "A.OBJ\\*.OBJ", "a.obj\\deep\\*.obj", "MISSING\\*.OBJ",
+                    "MISSING\\SUB\\*.OBJ", "X:\\*.OBJ", "*.OBJ"},
+           .status = 2,
+           .out = TXT_WARN_LIB TXT_WARN_UNREADABLE "A.OBJ\\\n" TXT_WARN_UNREADABLE "a.obj\\deep\\\n" TXT_WRITTEN_ZT,
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A}},
 };
 // clang-format on

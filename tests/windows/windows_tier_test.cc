@@ -113,13 +113,40 @@ std::map<std::string, std::string> wine_environment() {
         if (name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name.compare(0, 4, "WINE") == 0) continue;
         env.emplace(name, entry.substr(eq + 1));
     }
+    // Wine's code pages follow the host's locale: C.UTF-8 gives the ANSI
+    // code page 1252 and reads the host's UTF-8 names exactly.
+    env["LC_ALL"] = "C.UTF-8";
     env["WINEPREFIX"] = WINE_PREFIX;
     env["WINEDEBUG"] = "-all";
     env["WINEDLLOVERRIDES"] = "mscoree,mshtml=";
     return env;
 }
 
-std::string run_wine(const std::string& wine, const std::string& scratch) {
+// The host locale under which Wine's ANSI code page is 932 (Japanese),
+// made in the scratch folder (glibc reads it from LOCPATH), so that the
+// tier needs no locale installed for the whole host.  Empty when it
+// cannot be made, with the reason in `problem`.
+std::string make_japanese_locale(const std::string& scratch, std::string& problem) {
+    const std::string dir = scratch + "/locale";
+    mkdir(dir.c_str(), 0755);
+    const support::Result r =
+        support::run({.program = "/bin/sh",
+                      .args = {"-c", "localedef -i ja_JP -f UTF-8 \"$0\"/ja_JP.UTF-8", dir},
+                      .out = support::Stream::NUL,
+                      .err = support::Stream::NUL,
+                      .timeout_seconds = 120});
+    if (!support::exists(dir + "/ja_JP.UTF-8/LC_CTYPE")) {
+        problem = "localedef could not make ja_JP.UTF-8 (status " + std::to_string(r.status) +
+                  "; the locales package holds its source)";
+        return "";
+    }
+    return dir;
+}
+
+// One Wine start of the runner on the plan at `plan` (a Windows path);
+// `locale`, when not empty, the folder of a Japanese locale to run under.
+std::string run_wine(const std::string& wine, const std::string& scratch, const std::string& plan,
+                     const std::string& done, const std::string& locale) {
     // T: is the scratch folder's T, in the tier's own prefix.
     const std::string drive = std::string(WINE_PREFIX) + "/dosdevices/t:";
     unlink(drive.c_str());
@@ -129,11 +156,15 @@ std::string run_wine(const std::string& wine, const std::string& scratch) {
     // open whatever the first Wine process was given.
     const support::Result r =
         support::run({.program = "/bin/sh",
-                      .args = {"-c", "exec \"$0\" \"$@\" >\"$LOG\" 2>&1", wine, RUNNER_EXE, "T:\\PLAN.TXT"},
+                      .args = {"-c", "exec \"$0\" \"$@\" >>\"$LOG\" 2>&1", wine, RUNNER_EXE, plan},
                       .env =
                           [&] {
                               auto env = wine_environment();
                               env["LOG"] = log;
+                              if (!locale.empty()) {
+                                  env["LOCPATH"] = locale;
+                                  env["LC_ALL"] = "ja_JP.UTF-8";
+                              }
                               return env;
                           }(),
                       .out = support::Stream::NUL,
@@ -142,7 +173,7 @@ std::string run_wine(const std::string& wine, const std::string& scratch) {
     unlink(drive.c_str());
     if (r.timed_out)
         return "Wine did not end within " + std::to_string(WINE_TIMEOUT_SECONDS) + " s; see " + log;
-    if (!support::exists(scratch + "/T/DONE.TXT")) {
+    if (!support::exists(done)) {
         return "the runner ended (status " + std::to_string(r.status) + ") before the plan did; see " + log;
     }
     return "";
@@ -189,6 +220,54 @@ std::string interrupt_plan(const std::string& t) {
     return plan;
 }
 
+// The batch-file recipe, examples/dos/BUILDLIB.BAT, run by Wine's command
+// interpreter as "cmd /c BUILDLIB.BAT S M C L": each model's objects in
+// its own folder, oblist.exe in T:\ and the stand-in librarian in BIN
+// along Path.  In RECIPEL the librarian fails (exit code 3), so the batch
+// file stops at the first model, and the command interpreter's exit code
+// is OBLIST's 251.  (It is run directly, not by CALL: Wine's CALL leaves
+// ERRORLEVEL 1 after a batch file.)
+struct Recipe {
+    const char* name;
+    const char* librarian;  // the stand-in's action
+    int status;             // cmd's exit code, the ERRORLEVEL after the batch file
+    int models_run;         // the models whose librarian ran
+};
+const Recipe RECIPES[] = {{"RECIPE", "0", 2, 4}, {"RECIPEL", "3", 251, 1}};
+const char* const MODELS[] = {"S", "M", "C", "L"};
+const char* const MODULES[] = {"ADD.OBJ", "MUL.OBJ", "NEG.OBJ"};
+
+// Lays out the recipe's folder and returns the plan lines that run it.
+std::string lay_out_recipe(const std::string& t, const Recipe& r) {
+    const std::string dir = t + "/" + r.name;
+    mkdir(dir.c_str(), 0755);
+    mkdir((dir + "/BIN").c_str(), 0755);
+    make_win_librarian(dir + "/BIN/ZLIB.EXE", r.librarian);
+    std::string bat;
+    for (char ch : support::read_file(RECIPE_BAT)) {
+        if (ch == '\n' && (bat.empty() || bat.back() != '\r')) bat += '\r';
+        bat += ch;
+    }
+    support::write_file(dir + "/BUILDLIB.BAT", bat);
+    for (const char* model : MODELS) {
+        const std::string objects = dir + "/" + model;
+        mkdir(objects.c_str(), 0755);
+        for (const char* module : MODULES) support::write_file(objects + "/" + module, module);
+    }
+    const std::string root = std::string("T:\\") + r.name;
+    std::string plan = "CASE " + root + "\r\nENV SystemRoot=C:\\windows\r\n";
+    plan += "ENV Path=T:\\;" + root + "\\BIN;C:\\windows\\system32;C:\\windows\r\n";
+    plan += "ENV PATHEXT=.COM;.EXE;.BAT\r\nARG /c\r\nARG BUILDLIB.BAT\r\n";
+    for (const char* model : MODELS) plan += std::string("ARG ") + model + "\r\n";
+    return plan + "RUN T:\\R\\" + r.name + "\r\n";
+}
+
+std::string recipe_plan(const std::string& t) {
+    std::string plan = "PROGRAM C:\\windows\\system32\\cmd.exe\r\n";
+    for (const Recipe& r : RECIPES) plan += lay_out_recipe(t, r);
+    return plan + "PROGRAM T:\\OBLIST.EXE\r\n";
+}
+
 // Lays out every case under one scratch folder and runs them under Wine.
 WineRun prepare_and_run() {
     WineRun run;
@@ -204,8 +283,10 @@ WineRun prepare_and_run() {
     support::write_file(t + "/OBLIST.EXE", support::read_file(OBLIST_EXE));
 
     std::string plan = "PROGRAM T:\\OBLIST.EXE\r\n";
+    std::string plan932 = plan;
     for (const WindowsCase& w : all_cases()) {
         const Case& c = w.c;
+        std::string& into = w.code_page_932 ? plan932 : plan;
         const std::string dir = t + "/" + c.name;
         mkdir(dir.c_str(), 0755);
         support::make_fixture(dir, c.files, make_win_librarian);
@@ -219,17 +300,17 @@ WineRun prepare_and_run() {
             }
         }
         const std::string root = win_root(c);
-        plan += "CASE " + root + "\r\n";
-        plan += "ENV SystemRoot=C:\\windows\r\n";
+        into += "CASE " + root + "\r\n";
+        into += "ENV SystemRoot=C:\\windows\r\n";
         if (c.path != nullptr)
-            plan += std::string("ENV ") + w.path_name + "=" + support::expand_root(c.path, root) + "\r\n";
+            into += std::string("ENV ") + w.path_name + "=" + support::expand_root(c.path, root) + "\r\n";
         if (c.lib != nullptr)
-            plan += std::string("ENV ") + w.lib_name + "=" + support::expand_root(c.lib, root) + "\r\n";
+            into += std::string("ENV ") + w.lib_name + "=" + support::expand_root(c.lib, root) + "\r\n";
         for (const char* a : c.args) {
             if (a == nullptr) break;
-            plan += std::string("ARG ") + a + "\r\n";
+            into += std::string("ARG ") + a + "\r\n";
         }
-        plan += std::string("RUN T:\\R\\") + c.name + "\r\n";
+        into += std::string("RUN T:\\R\\") + c.name + "\r\n";
     }
     // Two runs in one directory, the second started while the first one's
     // librarian runs: the second waits for the first to end.
@@ -238,10 +319,18 @@ WineRun prepare_and_run() {
     support::make_fixture(lock_dir, "A.OBJ ZLIB.EXE=sleep3", make_win_librarian);
     plan += "CASE T:\\LOCKRUN\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
     plan += "SPAWN T:\\R\\LOCK1\r\nSLEEP 1500\r\nSPAWN T:\\R\\LOCK2\r\nWAIT\r\n";
+    plan += recipe_plan(t);
     plan += interrupt_plan(t);
     plan += "END\r\n";
     support::write_file(t + "/PLAN.TXT", plan);
-    run.problem = run_wine(wine, run.scratch);
+    run.problem = run_wine(wine, run.scratch, "T:\\PLAN.TXT", t + "/DONE.TXT", "");
+    if (!run.problem.empty()) return run;
+    // The cases of code page 932, in a Wine start of their own.
+    const std::string locale = make_japanese_locale(run.scratch, run.problem);
+    if (locale.empty()) return run;
+    mkdir((t + "/P932").c_str(), 0755);
+    support::write_file(t + "/P932/PLAN.TXT", plan932 + "END\r\n");
+    run.problem = run_wine(wine, run.scratch, "T:\\P932\\PLAN.TXT", t + "/P932/DONE.TXT", locale);
     return run;
 }
 
@@ -304,7 +393,7 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
     // The librarian is started by the path it was found at.
     const std::optional<std::string> argv0 =
         w.argv0 != nullptr ? std::optional<std::string>(support::expand_root(w.argv0, root)) : std::nullopt;
-    support::judge(c, o, {.root = root, .program = argv0});
+    support::judge(c, o, {.root = root, .program = argv0, .sorted_entries = true});
 
     if (w.hard_link != nullptr) {
         EXPECT_EQ(OUTSIDE_TEXT, support::read_file(outside_file(run.scratch, c)))
@@ -327,9 +416,50 @@ TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
         names.push_back(support::upper(name));
     }
     // The results folder and the folders of the runs outside the tables.
-    for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT"}) names.push_back(name);
+    for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT", "P932"}) names.push_back(name);
+    for (const Recipe& r : RECIPES) names.push_back(r.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
+}
+
+// The batch file ran each model up to a failure in its own folder: the
+// librarian read a response file that names the objects bare and the
+// library one folder up, and the file was deleted after its success; no
+// librarian ran after the failure, and the failed model's file stays.
+TEST(WindowsRecipe, TheBatchFileBuildsEachModelWhereItsObjectsAre) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    for (const Recipe& r : RECIPES) {
+        SCOPED_TRACE(r.name);
+        const std::string results = run.scratch + "/T/R/" + r.name;
+        ASSERT_TRUE(support::exists(results + ".RC")) << "the batch file did not run";
+        EXPECT_EQ(r.status, read_exit_code(results + ".RC"));
+        const std::string out = support::read_file(results + ".OUT");
+        for (int i = 0; i < 4; ++i) {
+            const char* model = MODELS[i];
+            SCOPED_TRACE(model);
+            const std::string dir = run.scratch + "/T/" + r.name + "/" + model;
+            const std::string built = std::string("BUILDLIB: CALC") + model + ".LIB built\r\n";
+            support::Outcome o;
+            support::read_host_records(dir, o);
+            if (i >= r.models_run) {
+                EXPECT_FALSE(o.tail.has_value()) << "a librarian ran";
+                EXPECT_EQ(std::string::npos, out.find(built)) << out;
+                continue;
+            }
+            EXPECT_EQ("@ $_ZT_$.RSP", o.tail.value_or("(none)"));
+            const std::string library = std::string("..\\CALC") + model;
+            EXPECT_EQ(support::crlf(library + ".LIB/B/C\n+ADD.OBJ &\n+MUL.OBJ &\n+NEG.OBJ &\n\n" + library +
+                                    ".LST;\n"),
+                      o.seen.value_or("(none)"));
+            const bool succeeded = r.status < 3;
+            EXPECT_EQ(succeeded, out.find(built) != std::string::npos) << out;
+            EXPECT_EQ(!succeeded, support::exists(dir + "/$_ZT_$.RSP")) << "the response file";
+        }
+        if (r.status >= 3) {
+            EXPECT_NE(std::string::npos, out.find("BUILDLIB: OBLIST failed for model S")) << out;
+        }
+    }
 }
 
 // Runs in one directory are serialised: the second run waited, said so
