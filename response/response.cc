@@ -92,7 +92,8 @@ bool past_left_out(bool found, dos::FindRecord& record) {
     if (dos::SEARCH_GIVES_DOS_NAMES_ONLY) return found;
     while (found) {
         if (!(dos::is_dos_name(record.name) && dos::response_can_hold(record.name))) {
-            console::put_warning_line("not a DOS file name, left out: ", record.name, text::length(record.name));
+            console::put_warning_line("not a DOS file name, left out: ", record.name,
+                                      text::length(record.name));
         } else if (dos::reads_as_other_file(&record)) {
             console::put_warning_line("DOS would read another file, left out: ", record.name,
                                       text::length(record.name));
