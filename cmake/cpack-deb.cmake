@@ -1,42 +1,50 @@
 # Run by cpack after it has made the .deb (CPACK_POST_BUILD_SCRIPTS): the
-# modes of the three ar members (debian-binary, control.tar.gz,
-# data.tar.gz) are set to 100644.  The generator takes them from the files
-# it wrote, so they follow the caller's umask (rw------- under umask 077),
-# which a script cannot change for it; everything inside the tarballs is
-# set right before (cmake/cpack-staging.cmake, and root/root by the
-# generator).  Each member's header is 60 bytes: name (16), date (12),
-# uid (6), gid (6), mode (8), size (10), "`\n"; members start on even
-# offsets after the 8-byte "!<arch>\n".  The mode field is rewritten in
-# place with dd.
-find_program(OBLIST_DD dd)
+# .deb is made again by dpkg-deb from its own contents, so that nothing in
+# it follows the packer's file system, umask or user:
+# - the control file's Installed-Size, which the generator sums from the
+#   sizes that the file system gives the staged files and directories (a
+#   directory is 4096 bytes on ext4 and less on tmpfs), is computed again
+#   as dpkg-gencontrol does: each file's size in KiB rounded up, and 1 KiB
+#   for each directory;
+# - the ar members, which the generator writes with the modes of the files
+#   it made (rw------- under umask 077), get dpkg-deb's fixed 644;
+# - every file and directory gets mode 644 or 755
+#   (cmake/package-tree.cmake) and the time SOURCE_DATE_EPOCH, and root as
+#   its owner (--root-owner-group), with the members in the order of their
+#   names.
+include(${CPACK_OBLIST_SOURCE_DIR}/cmake/package-tree.cmake)
+find_program(OBLIST_DPKG_DEB dpkg-deb)
 foreach(package IN LISTS CPACK_PACKAGE_FILES)
   if(NOT package MATCHES "\\.deb$")
     continue()
   endif()
-  if(NOT OBLIST_DD)
-    message(FATAL_ERROR "dd is needed to set the modes of ${package}'s members")
+  if(NOT OBLIST_DPKG_DEB)
+    message(FATAL_ERROR "dpkg-deb is needed to make ${package} again")
   endif()
-  file(SIZE "${package}" size)
-  file(READ "${package}" magic LIMIT 8)
-  if(NOT magic STREQUAL "!<arch>\n")
-    message(FATAL_ERROR "${package} is no ar archive")
-  endif()
-  set(offset 8)
-  while(offset LESS size)
-    file(READ "${package}" header OFFSET ${offset} LIMIT 60)
-    string(SUBSTRING "${header}" 40 8 mode)
-    string(SUBSTRING "${header}" 48 10 member_size)
-    string(SUBSTRING "${header}" 58 2 end)
-    string(STRIP "${member_size}" member_size)
-    if(NOT end STREQUAL "`\n" OR NOT member_size MATCHES "^[0-9]+$")
-      message(FATAL_ERROR "${package}: no ar member header at offset ${offset}")
+  set(tree "${CPACK_TOPLEVEL_DIRECTORY}/deb-contents")
+  file(REMOVE_RECURSE "${tree}")
+  execute_process(COMMAND ${OBLIST_DPKG_DEB} --raw-extract "${package}" "${tree}" COMMAND_ERROR_IS_FATAL ANY)
+
+  set(kib 0)
+  file(GLOB_RECURSE entries LIST_DIRECTORIES true RELATIVE "${tree}" "${tree}/*")
+  foreach(entry IN LISTS entries)
+    if(entry MATCHES "^DEBIAN(/|$)")
+      continue()
+    elseif(IS_DIRECTORY "${tree}/${entry}" OR IS_SYMLINK "${tree}/${entry}")
+      math(EXPR kib "${kib} + 1")
+    else()
+      file(SIZE "${tree}/${entry}" size)
+      math(EXPR kib "${kib} + (${size} + 1023) / 1024")
     endif()
-    if(NOT mode STREQUAL "100644  ")
-      math(EXPR mode_offset "${offset} + 40")
-      execute_process(COMMAND ${CMAKE_COMMAND} -E echo_append "100644  "
-                      COMMAND ${OBLIST_DD} "of=${package}" bs=1 seek=${mode_offset} count=8 conv=notrunc status=none
-                      COMMAND_ERROR_IS_FATAL ANY)
-    endif()
-    math(EXPR offset "${offset} + 60 + ${member_size} + ${member_size} % 2")
-  endwhile()
+  endforeach()
+  file(READ "${tree}/DEBIAN/control" control)
+  string(REGEX REPLACE "\nInstalled-Size: [0-9]+\n" "\nInstalled-Size: ${kib}\n" control "${control}")
+  file(WRITE "${tree}/DEBIAN/control" "${control}")
+
+  oblist_normalize_tree("${tree}")
+  oblist_touch_tree("${tree}" "$ENV{SOURCE_DATE_EPOCH}")
+  file(REMOVE "${package}")
+  execute_process(COMMAND ${OBLIST_DPKG_DEB} --root-owner-group -Zgzip --build "${tree}" "${package}"
+                  OUTPUT_QUIET COMMAND_ERROR_IS_FATAL ANY)
+  file(REMOVE_RECURSE "${tree}")
 endforeach()

@@ -5,6 +5,8 @@
 #       every directory below DIR (and DIR) gets mode 755, every file 755
 #       when its owner may execute it, else 644: the modes no longer
 #       follow the packer's umask;
+#   oblist_touch_tree(DIR EPOCH)
+#       every entry below DIR (and DIR) gets the time EPOCH;
 #   oblist_zip_tree(DIR ZIP EPOCH)
 #       ZIP holds every file below DIR, under its path relative to DIR, in
 #       the bytewise order of those paths, each with the time EPOCH, its
@@ -34,17 +36,25 @@ function(oblist_normalize_tree dir)
   endforeach()
 endfunction()
 
-function(oblist_zip_tree dir zip epoch)
-  find_program(OBLIST_ZIP zip)
+# Every entry below DIR, and DIR, gets the time EPOCH.
+function(oblist_touch_tree dir epoch)
   find_program(OBLIST_TOUCH touch)
-  if(NOT OBLIST_ZIP OR NOT OBLIST_TOUCH)
-    message(FATAL_ERROR "zip (Info-ZIP) and touch are needed to make ${zip}")
+  if(NOT OBLIST_TOUCH)
+    message(FATAL_ERROR "touch is needed to set the times below ${dir}")
   endif()
-  oblist_normalize_tree("${dir}")
-  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
-  list(SORT files COMPARE STRING CASE SENSITIVE ORDER ASCENDING)
   file(GLOB_RECURSE entries LIST_DIRECTORIES true "${dir}/*")
   execute_process(COMMAND ${OBLIST_TOUCH} -h -d "@${epoch}" ${entries} "${dir}" COMMAND_ERROR_IS_FATAL ANY)
+endfunction()
+
+function(oblist_zip_tree dir zip epoch)
+  find_program(OBLIST_ZIP zip)
+  if(NOT OBLIST_ZIP)
+    message(FATAL_ERROR "zip (Info-ZIP) is needed to make ${zip}")
+  endif()
+  oblist_normalize_tree("${dir}")
+  oblist_touch_tree("${dir}" "${epoch}")
+  file(GLOB_RECURSE files LIST_DIRECTORIES false RELATIVE "${dir}" "${dir}/*")
+  list(SORT files COMPARE STRING CASE SENSITIVE ORDER ASCENDING)
   list(JOIN files "\n" names)
   get_filename_component(zip "${zip}" ABSOLUTE)
   set(names_file "${zip}.names")

@@ -128,11 +128,12 @@ function(oblist_install_rules)
   set(CPACK_DEBIAN_PACKAGE_SUGGESTS "binutils")
   set(CPACK_STRIP_FILES TRUE)
   # The same package from every packing of one source tree: the date,
-  # time zone and locale (cmake/cpack-options.cmake) and the modes
-  # (cmake/cpack-staging.cmake for the files, cmake/cpack-deb.cmake for the
-  # ar members) are set by cpack itself, not left to the caller; the
-  # owners are root's by the generator.  cmake/cpack-staging.cmake also
-  # drops the compilers' .comment notes from every program in the package.
+  # time zone and locale (cmake/cpack-options.cmake), the modes
+  # (cmake/cpack-staging.cmake), and the times, owners, order and
+  # Installed-Size (cmake/cpack-deb.cmake, which makes the .deb again with
+  # dpkg-deb) are set by cpack itself, not left to the caller or the file
+  # system.  cmake/cpack-staging.cmake also drops the compilers' .comment
+  # notes from every program in the package.
   set(CPACK_OBLIST_SOURCE_DIR ${PROJECT_SOURCE_DIR})
   set(CPACK_PROJECT_CONFIG_FILE ${PROJECT_SOURCE_DIR}/cmake/cpack-options.cmake)
   set(CPACK_PRE_BUILD_SCRIPTS ${PROJECT_SOURCE_DIR}/cmake/cpack-staging.cmake)

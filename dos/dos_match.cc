@@ -1,5 +1,6 @@
 #include "dos/dos_match.h"
 
+#include "dos/dos.h"
 #include "text/text.h"
 
 namespace dos {
@@ -40,6 +41,28 @@ Fields split(const char* s, Size n, bool count_dots) {
     return Fields{{s, dot}, {s + dot + 1, n - dot - 1}, dots};
 }
 
+// Whether the byte continues a character of several bytes (UTF-8 only).
+bool continues(char c) {
+    return NAMES_IN_UTF8 && (static_cast<unsigned char>(c) & 0xC0U) == 0x80U;
+}
+
+// The bytes of the first `chars` characters of the `count` bytes at `s`.
+Size character_prefix(const char* s, Size count, Size chars) {
+    Size n = 0;
+    for (Size k = 0; k < chars && n < count; ++k) {
+        ++n;
+        while (n < count && continues(s[n])) ++n;
+    }
+    return n;
+}
+
+// The characters in the `count` bytes at `s`.
+Size character_count(const char* s, Size count) {
+    Size chars = 0;
+    for (Size i = 0; i < count; ++i) chars += continues(s[i]) ? 0 : 1;
+    return chars;
+}
+
 bool field_matches(const char* pattern, Size pattern_count, const char* name, Size name_count) {
     Size j = 0;
     for (Size i = 0; i < pattern_count; ++i) {
@@ -47,6 +70,7 @@ bool field_matches(const char* pattern, Size pattern_count, const char* name, Si
         if (c == '*') return true;
         if (c == '?') {
             if (j < name_count) ++j;
+            while (j < name_count && continues(name[j])) ++j;
             continue;
         }
         if (j >= name_count || text::upper(c) != text::upper(name[j])) return false;
@@ -104,11 +128,12 @@ bool pattern_matches(const NamePattern& pattern, const char* name, Size length) 
         field_matches(pattern.base, pattern.base_count, name, base)) {
         return true;
     }
-    // The 8.3 cut: each field cut to its DOS length.
-    if (pattern.base_count <= BASE_MAX && pattern.extension_count <= EXTENSION_MAX) return false;
-    const Size base_cut = pattern.base_count < BASE_MAX ? pattern.base_count : BASE_MAX;
-    const Size extension_cut =
-        pattern.extension_count < EXTENSION_MAX ? pattern.extension_count : EXTENSION_MAX;
+    // The 8.3 cut: each field cut to its DOS length, in characters.
+    if (character_count(pattern.base, pattern.base_count) <= BASE_MAX &&
+        character_count(pattern.extension, pattern.extension_count) <= EXTENSION_MAX)
+        return false;
+    const Size base_cut = character_prefix(pattern.base, pattern.base_count, BASE_MAX);
+    const Size extension_cut = character_prefix(pattern.extension, pattern.extension_count, EXTENSION_MAX);
     return field_matches(pattern.extension, extension_cut, extension_text, extension) &&
            field_matches(pattern.base, base_cut, name, base);
 }

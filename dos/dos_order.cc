@@ -127,6 +127,48 @@ unsigned digit(const OrderEntry& e, unsigned depth) {
 // Splits the range by the key byte at its depth, in place (each entry is
 // moved straight into its bucket), and hands every bucket of more than one
 // entry to `push`; a bucket of up to SMALL entries is sorted at once.
+// Ranges of at most this many entries are sorted on the rest of their
+// chunk by passes from its last byte to its first, through a buffer of
+// their size: each pass reads and writes the entries in order.
+constexpr text::Size BY_PASSES = 2048;
+
+// Sorts the range on the bytes of its chunk from `depth` on; a run of
+// entries whose chunks are equal goes on to the next chunk (`push`).
+template <typename Push>
+void sort_by_passes(OrderEntry* base, const Range& r, unsigned long long differ, unsigned depth, Push push) {
+    OrderEntry buffer[BY_PASSES];
+    OrderEntry* from = base;
+    OrderEntry* to = buffer;
+    for (unsigned d = 8; d-- > depth;) {
+        if (((differ >> (56 - 8 * d)) & 0xFFU) == 0) continue;
+        text::Size count[256] = {};
+        for (text::Size i = 0; i < r.count; ++i) ++count[digit(from[i], d)];
+        text::Size at = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            const text::Size n = count[b];
+            count[b] = at;
+            at += n;
+        }
+        for (text::Size i = 0; i < r.count; ++i) to[count[digit(from[i], d)]++] = from[i];
+        OrderEntry* t = from;
+        from = to;
+        to = t;
+    }
+    if (from != base) {
+        for (text::Size i = 0; i < r.count; ++i) base[i] = from[i];
+    }
+    for (text::Size i = 0; i < r.count;) {
+        text::Size j = i + 1;
+        while (j < r.count && base[j].key == base[i].key) ++j;
+        if (j - i > SMALL) {
+            push(Range{r.begin + i, j - i, r.chunk, 8});
+        } else if (j - i > 1) {
+            insertion_sort(base + i, j - i);
+        }
+        i = j;
+    }
+}
+
 template <typename Push>
 void split(OrderEntry* e, const Range& r, Push push) {
     OrderEntry* base = e + r.begin;
@@ -137,6 +179,10 @@ void split(OrderEntry* e, const Range& r, Push push) {
     while (depth < 8 && ((differ >> (56 - 8 * depth)) & 0xFFU) == 0) ++depth;
     if (depth == 8) {
         push(Range{r.begin, r.count, r.chunk, 8});  // the chunk agrees: the next one decides
+        return;
+    }
+    if (r.count <= BY_PASSES) {
+        sort_by_passes(base, r, differ, depth, push);
         return;
     }
     text::Size count[256] = {};

@@ -82,6 +82,18 @@ TEST(OrderKey, SortAgreesWithComparison) {
         EXPECT_EQ(expected[0], ".");
         EXPECT_EQ(expected[1], "..");
     }
+    // Groups of names that agree on their first eight bytes, side by side:
+    // each group goes on to the next eight.
+    std::vector<std::string> groups;
+    for (const char* head : {"AAAAAAAA", "AAAAAAAB", "aaaaaaab", "AAAAAAA."}) {
+        for (int i = 0; i < 60; ++i) groups.push_back(head + std::to_string(i % 7) + "." + std::to_string(i));
+    }
+    std::shuffle(groups.begin(), groups.end(), random);
+    std::vector<std::string> expected = groups;
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return dos::compare_order(a.c_str(), b.c_str()) < 0;
+    });
+    EXPECT_EQ(sorted(groups), expected);
 }
 
 }  // namespace

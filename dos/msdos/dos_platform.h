@@ -31,6 +31,9 @@ constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = true;
 // A console line shows a name's bytes beyond ASCII as '?'.
 constexpr bool CONSOLE_SHOWS_NAMES = false;
 
+// A byte is a character to the DOS name rules.
+constexpr bool NAMES_IN_UTF8 = false;
+
 // DOS programs are asked for help with "/?", which every build takes;
 // "--help" and "--version" stay arguments of a run.
 constexpr bool HELP_AND_VERSION_OPTIONS = false;

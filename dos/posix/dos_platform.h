@@ -36,6 +36,9 @@ constexpr bool SEARCH_GIVES_DOS_NAMES_ONLY = false;
 // A console line shows a name's bytes beyond ASCII as '?'.
 constexpr bool CONSOLE_SHOWS_NAMES = false;
 
+// A byte is a character to the DOS name rules.
+constexpr bool NAMES_IN_UTF8 = false;
+
 // The host's programs answer "--help" and "--version", given alone, on
 // standard output with LF line ends (write_answer_line).
 constexpr bool HELP_AND_VERSION_OPTIONS = true;

@@ -49,6 +49,11 @@ constexpr bool HELP_AND_VERSION_OPTIONS = false;
 // they spell (the backend's console writes UTF-8 as its characters).
 constexpr bool CONSOLE_SHOWS_NAMES = true;
 
+// The program's text is UTF-8: the DOS name rules (a '?' matches one
+// character, the 8.3 cut of a pattern) count a character of several bytes
+// as one.
+constexpr bool NAMES_IN_UTF8 = true;
+
 // The matches of a spec are gathered when the search starts and handed
 // out in order; the name is the search's own copy, valid until it ends.
 struct FindRecord {

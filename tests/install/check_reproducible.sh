@@ -8,7 +8,8 @@
 # umask 022 with TZ=UTC and LC_ALL=C, and as an ordinary user under
 # fakeroot.  Build B is made here: a copy of the sources made in the
 # reverse order (another directory order), in a deeper directory of
-# another name and outside any git checkout, built inside the copy as the
+# another name, on a tmpfs where there is one (another directory order
+# again), outside any git checkout, built inside the copy as the
 # presets build, umask 077 for the build and the packing, TZ=JST-9,
 # LC_ALL=C.UTF-8, another number of jobs; as root it runs as the user
 # nobody.  Neither sets SOURCE_DATE_EPOCH.  Each package is compared; where
@@ -19,7 +20,15 @@ set -euo pipefail
 source=$(cd "$1" && pwd)
 build=$(cd "$2" && pwd)
 scratch=$(mktemp -d)
-trap 'rm -rf "$scratch"' EXIT
+# B lies on another file system where there is one, a tmpfs (whose
+# directories list entries in another order than ext4's hash order).
+elsewhere=$scratch
+if [ -d /dev/shm ] && [ -w /dev/shm ] && [ "$(stat -f -c %T /dev/shm)" = tmpfs ] &&
+    [ "$(stat -f -c %T "$scratch")" != tmpfs ]; then
+    elsewhere=$(mktemp -d -p /dev/shm)
+fi
+trap 'rm -rf "$scratch" "$elsewhere"' EXIT
+chmod 755 "$elsewhere"
 chmod 755 "$scratch"
 failures=0
 fail() { echo "FAIL: $*" >&2; failures=$((failures + 1)); }
@@ -75,7 +84,7 @@ werror=$(sed -n 's/^OBLIST_WERROR:BOOL=//p' "$build/CMakeCache.txt")
 
 # The copy for B: every file but .git and the build trees, created in the
 # reverse order of their names.
-copy=$scratch/another-place/with-a-longer-name/src
+copy=$elsewhere/another-place/with-a-longer-name/src
 mkdir -p "$copy"
 (cd "$source" && find . -path ./.git -prune -o -path './build*' -prune -o -type f -print) | LC_ALL=C sort -r \
     >"$scratch/files"
@@ -86,8 +95,8 @@ b_out=$copy/build
 packer_a=""
 as_b=()
 if [ "$(id -u)" = 0 ]; then
-    chown -R nobody:nogroup "$scratch/another-place"
-    as_b=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$scratch/another-place")
+    chown -R nobody:nogroup "$elsewhere/another-place"
+    as_b=(setpriv --reuid=nobody --regid=nogroup --clear-groups env HOME="$elsewhere/another-place")
 elif command -v fakeroot >/dev/null; then
     packer_a=fakeroot
 fi
@@ -208,7 +217,7 @@ dpkg-deb -x "$a_out/posix/oblist_1.01_amd64.deb" "$x/deb"
 unzip -q "$a_out/win/oblist-1.01-win64.zip" -d "$x/win"
 unzip -q "$a_out/dos/OBLIST.ZIP" -d "$x/dos"
 unzip -q "$x/dos/SOURCE/OBLIST/SOURCES.ZIP" -d "$x/src"
-found=$(grep -rl -a -F -e "$scratch" -e "$source" -e "$build" "$x" || true)
+found=$(grep -rl -a -F -e "$scratch" -e "$elsewhere" -e "$source" -e "$build" "$x" || true)
 [ -z "$found" ] || fail "build paths in: $found"
 
 # SOURCE_DATE_EPOCH, when set, is the date instead.

@@ -22,7 +22,7 @@ unset LC_ALL LC_CTYPE
 echo "status \$?"
 "$oblist" qvm >/dev/null
 echo "END"
-sleep 60
+sleep 120
 SCRIPT
 tmux -u -S "$socket" -f /dev/null new-session -d -x 80 -y 40 "sh $scratch/run.sh"
 
@@ -62,7 +62,7 @@ TEXT
 # The screen is compared without the blank rows below the last line.
 shown=
 for _ in $(seq 1 600); do
-    screen=$(tmux -u -S "$socket" capture-pane -p -t 0 -S 0 -E 39)
+    screen=$(tmux -u -S "$socket" capture-pane -p -t 0 -S 0 -E 39) || true
     shown=$(sed -e :a -e '/^\n*$/{$d;N;ba' -e '}' <<<"$screen")
     [ "$shown" = "$expected" ] && break
     sleep 0.1

@@ -163,6 +163,14 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .args = {"qvm", "zt", "c", "n"},
            .status = 2, .out = TXT_WRITTEN_ZT,
            .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\MY_L~M25\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"}},
+    // The DOS name rules count characters, not bytes: '?' matches é, and
+    // a pattern's base of nine characters is cut to eight (not to eight
+    // bytes, which would be four é and match éééé.obj).
+    {.c = {.name = "QMARK", .files = "ZLIB.EXE=0 \u00e9.obj ab.obj \u00e9\u00e9\u00e9\u00e9.obj \u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9.obj",
+           .args = {"q", "zt", "c", "n", "?.obj", "\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9?.obj"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP",
+           .rsp = "Q.LIB/B/C\n+\xe9.obj &\n+\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9.obj &\n\nQ.LST;\n",
+           .ordered = true}},
     // A file where a folder should be: warned about, as the POSIX build
     // does, whatever error code the search gives; a missing folder or
     // drive stays silent.
