@@ -166,6 +166,12 @@ const Row ROWS[] = {
     {.name = "LONGCWD", .dir = "Long Dir With Blanks", .files = "A.OBJ Q.LIB", .args = {"q", "zt", "c", "y"},
      .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
      .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
+    // ... and so does one of DOS names whose DOS path would be too long for
+    // DOS to keep as its current directory.
+    {.name = "DEEP", .dir = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG",
+     .files = "A.OBJ Q.LIB", .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
     // ... where a path that climbs out of it with ".." (here the library's
     // path, found along LIB) is refused.
     {.name = "CLIMB", .dir = "Long Dir With Blanks", .files = "A.OBJ", .beside = "LIBS/QVM.LIB",
