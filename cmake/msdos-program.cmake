@@ -58,6 +58,19 @@ if(BUILD_TESTING)
   # (tests/dos/errcap.cc).
   oblist_com_program(errcap_com ERRCAP tests/dos/errcap.cc dos/msdos/runtime.cc)
   target_include_directories(errcap_com PRIVATE ${PROJECT_SOURCE_DIR})
+  # STANDIN.EXE: the stand-in DOS librarian of the dosrun tier, an MZ .EXE
+  # (dos/msdos/exe.ld; tests/dosrun/standin_exe.cc), linked by a script of
+  # its own.
+  set(OBLIST_EXE_SCRIPT ${PROJECT_SOURCE_DIR}/dos/msdos/exe.ld)
+  add_library(standin_exe_objects OBJECT tests/dosrun/standin_exe.cc dos/msdos/runtime.cc)
+  target_link_libraries(standin_exe_objects PRIVATE oblist_freestanding)
+  target_include_directories(standin_exe_objects PRIVATE ${PROJECT_SOURCE_DIR})
+  add_custom_command(OUTPUT ${PROJECT_BINARY_DIR}/STANDIN.EXE
+    COMMAND ${CMAKE_LINKER} -m elf_i386 -T ${OBLIST_EXE_SCRIPT} --oformat binary --gc-sections
+            $<TARGET_OBJECTS:standin_exe_objects> -o ${PROJECT_BINARY_DIR}/STANDIN.EXE
+    DEPENDS $<TARGET_OBJECTS:standin_exe_objects> ${OBLIST_EXE_SCRIPT}
+    COMMAND_EXPAND_LISTS VERBATIM)
+  add_custom_target(standin_exe ALL DEPENDS ${PROJECT_BINARY_DIR}/STANDIN.EXE)
 endif()
 
 # BARELOOP.COM, the yardstick of the DOS benchmark (bench/dos_run.sh):

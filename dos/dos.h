@@ -201,6 +201,29 @@ enum class StartResult { RAN, NOT_FOUND, REFUSED };
 // reported "file not found"; REFUSED: any other refusal.
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status);
 
+// Whether the program file at `path` is a DOS program that this host runs
+// in an emulator (POSIX: through dosrun, in DOSBox); false where programs
+// run as themselves.
+bool program_runs_emulated(const char* path);
+
+// Tells the directory search that the librarian of the run is such a
+// program: from then on reads_as_other_file applies the DOS reading of
+// names.
+void names_for_dos_program(bool on);
+
+// After find_first or find_next matched, with names_for_dos_program on:
+// true when a DOS program that opens the match's name would reach another
+// file or none (a name that is not 8.3, which DOS cuts short; a name with
+// a twin in its directory that differs from it in letter case only).
+// Always false where the search gives DOS names only.
+bool reads_as_other_file(const FindRecord* record);
+
+// After start_program returned NOT_FOUND or REFUSED, or program_present
+// false: one line of text (no line end) that says why the program did not
+// start or run, such as "ZLIB.EXE: Permission denied"; empty where the
+// platform's own messages say enough (MS-DOS).
+const char* start_failure_reason();
+
 // Called with a child's completion status before the process ends with an
 // error for it.  When the status tells that the user interrupted the child
 // (POSIX: it ended by SIGINT or SIGQUIT, and that signal was not ignored

@@ -36,6 +36,9 @@ void run(int argc, char** argv) {
     if (argc - 1 < 4) report_error(ERR_FEW_ARGS, nullptr, 0);
 
     const Selection selection = select_librarian(argv[2]);
+    // A DOS librarian run in an emulator gets no entry that DOS would read
+    // as another file.
+    dos::names_for_dos_program(librarian_runs_emulated(selection.code));
 
     char* library_name = argv[1];
     prepare_library_name(library_name, argv[3][0]);

@@ -81,6 +81,19 @@ int start_and_wait(const char* program, const char* const* argv) {
     return -1;
 }
 
+bool librarian_runs_emulated(LibrarianCode code) {
+    const char* program = program_file_name(code);
+    if (dos::program_present(program)) return dos::program_runs_emulated(program);
+    const char* value = dos::get_env("PATH");
+    if (value == nullptr) return false;
+    ListWalk walk = list_walk(value);
+    ProgramPath path;
+    while (next_program_path(walk, dos::RUN_ELEMENT_CUT, program, path)) {
+        if (dos::program_present(path.text)) return dos::program_runs_emulated(path.text);
+    }
+    return false;
+}
+
 void run_librarian(LibrarianCode code, const char* response_name,
                    const dos::FileIdentity& response_identity) {
     const char* program = program_file_name(code);
@@ -100,6 +113,11 @@ void run_librarian(LibrarianCode code, const char* response_name,
 
     const char* const argv[] = {program, "@", response_name, nullptr};
     int status = start_and_wait(program, argv);
+    if (status == -1) {
+        // Why it did not start, where the platform can tell.
+        const char* reason = dos::start_failure_reason();
+        if (reason[0] != '\0') console::put_progress_line(reason);
+    }
     if (status != 0) report_error(ERR_LIBRARIAN_FAILED, program, status);
     dos::delete_created_file(response_name, response_identity);
 }

@@ -37,6 +37,11 @@ bool next_program_path(ListWalk& walk, text::Size cut, const char* program, Prog
 // waits for it: its completion status, or -1 when it did not start.
 int start_and_wait(const char* program, const char* const* argv);
 
+// Whether the librarian that the run would start (the first present file
+// of the librarian search) is a DOS program that the host runs in an
+// emulator.
+bool librarian_runs_emulated(LibrarianCode code);
+
 // Reports the free memory, runs the librarian on the response file and,
 // after a success, deletes the file when it is still the one this run
 // wrote (`response_identity`); any other outcome ends the run with

@@ -86,11 +86,20 @@ void warn_unreadable(const char* spec) {
 
 // The search's answer, past every match whose name no DOS search returns
 // or the response file cannot hold: each of those is left out with a
-// warning.
+// warning.  For a DOS librarian run in an emulator, so is every match
+// that DOS would read as another file.
 bool past_left_out(bool found, dos::FindRecord& record) {
     if (dos::SEARCH_GIVES_DOS_NAMES_ONLY) return found;
-    while (found && !(dos::is_dos_name(record.name) && dos::response_can_hold(record.name))) {
-        console::put_warning_line("not a DOS file name, left out: ", record.name, text::length(record.name));
+    while (found) {
+        if (!(dos::is_dos_name(record.name) && dos::response_can_hold(record.name))) {
+            console::put_warning_line("not a DOS file name, left out: ", record.name,
+                                      text::length(record.name));
+        } else if (dos::reads_as_other_file(&record)) {
+            console::put_warning_line("DOS would read another file, left out: ", record.name,
+                                      text::length(record.name));
+        } else {
+            break;
+        }
         found = dos::find_next(&record);
     }
     return found;

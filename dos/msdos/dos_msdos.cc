@@ -238,6 +238,20 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     return StartResult::RAN;
 }
 
+bool program_runs_emulated(const char* /*path*/) {
+    return false;
+}
+
+void names_for_dos_program(bool /*on*/) {}
+
+bool reads_as_other_file(const FindRecord* /*record*/) {
+    return false;
+}
+
+const char* start_failure_reason() {
+    return "";  // OBLIST.COM's report says it all
+}
+
 void pass_on_interrupt(int /*status*/) {}
 
 bool response_can_hold(const char* /*name*/) {

@@ -6,12 +6,16 @@
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
 #include "dos/dos.h"
+#include "dos/dos_name.h"
+#include "dos_image.h"
+#include "dos_program.h"
 #include "host_path.h"
 #include "program_trust.h"
 #include "signals.h"
@@ -106,6 +110,7 @@ StartResult start_and_wait_for(int fd, const char* const* argv, int* status) {
             result = StartResult::REFUSED;
         } else if (got == static_cast<ssize_t>(sizeof error)) {
             result = error == ENOENT ? StartResult::NOT_FOUND : StartResult::REFUSED;
+            note_start_failure(argv[0], ": ", strerror(error));
         } else {
             result = StartResult::RAN;
             *status = completion_status(w);
@@ -121,23 +126,34 @@ StartResult start_and_wait_for(int fd, const char* const* argv, int* status) {
 
 bool program_present(const char* path) {
     Resolved r;
-    return resolve_existing(path, r) && !S_ISDIR(r.status.st_mode);
+    if (resolve_existing(path, r) && !S_ISDIR(r.status.st_mode)) return true;
+    note_start_failure(file_part(path), ": not found in the current directory or along PATH");
+    return false;
 }
 
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
     (void)tail;  // the host passes the arguments themselves
     Resolved r;
-    if (!resolve(path, Resolve::EXISTING, r)) return StartResult::NOT_FOUND;
+    if (!resolve(path, Resolve::EXISTING, r)) {
+        note_start_failure(file_part(path), ": not found in the current directory or along PATH");
+        return StartResult::NOT_FOUND;
+    }
+    note_start_failure("");
 
     ProgramTrust trust = ProgramTrust::TRUSTED;
     const int fd = open_program(r.path.text, &trust);
     StartResult result;
     if (fd < 0) {
         result = errno == ENOENT ? StartResult::NOT_FOUND : StartResult::REFUSED;
+        note_start_failure(argv[0], ": ", strerror(errno));
     } else if (trust != ProgramTrust::TRUSTED) {
         // Found untrusted after the search judged it trusted: a file put
         // there meanwhile counts, as then, as one that cannot be opened.
         result = StartResult::NOT_FOUND;
+        note_start_failure(argv[0], ": another user may have put or changed it in the current directory");
+    } else if (is_dos_program_file(fd, file_part(r.path.text))) {
+        // A DOS program runs in DOSBox, through dosrun.
+        result = start_dos_program(r.path.text, argv, status);
     } else {
         result = start_and_wait_for(fd, argv, status);
     }

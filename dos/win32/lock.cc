@@ -31,21 +31,6 @@ void append_text(wchar_t* out, text::Size& used, const wchar_t* s) {
     while (*s != L'\0') out[used++] = *s++;
 }
 
-// Whether the mutex that was there before belongs to this user: its owner
-// is the user, or the owner that the user's objects get (the
-// Administrators group for an elevated run).
-bool owned_by_user(HANDLE mutex, PSID user, PSID owner_of_new) {
-    PSID owner = nullptr;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    if (GetSecurityInfo(mutex, SE_KERNEL_OBJECT, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
-                        nullptr, &descriptor) != ERROR_SUCCESS)
-        return false;
-    const bool ours = owner != nullptr && (EqualSid(owner, user) != 0 ||
-                                           (owner_of_new != nullptr && EqualSid(owner, owner_of_new) != 0));
-    (void)LocalFree(descriptor);
-    return ours;
-}
-
 // The mutex of the current directory, made (or opened) so that only this
 // user may use it: its name holds the user's SID, a new one grants only
 // that user, and one that was there already must be the user's.  nullptr
@@ -61,10 +46,7 @@ HANDLE directory_mutex() {
     if (!known) return nullptr;
 
     alignas(8) unsigned char user_room[256];
-    alignas(8) unsigned char owner_room[256];
     const auto* user = static_cast<TOKEN_USER*>(token_information(TokenUser, user_room, sizeof user_room));
-    const auto* owner =
-        static_cast<TOKEN_OWNER*>(token_information(TokenOwner, owner_room, sizeof owner_room));
     wchar_t* sid_text = nullptr;
     if (user == nullptr || ConvertSidToStringSidW(user->User.Sid, &sid_text) == 0) return nullptr;
     wchar_t name[256];
@@ -93,8 +75,7 @@ HANDLE directory_mutex() {
     SECURITY_ATTRIBUTES attributes{sizeof attributes, &descriptor, FALSE};
     const HANDLE mutex = CreateMutexW(&attributes, FALSE, name);
     if (mutex == nullptr) return nullptr;
-    if (GetLastError() == ERROR_ALREADY_EXISTS &&
-        !owned_by_user(mutex, user->User.Sid, owner == nullptr ? nullptr : owner->Owner)) {
+    if (GetLastError() == ERROR_ALREADY_EXISTS && !win32::belongs_to_user(mutex, SE_KERNEL_OBJECT)) {
         (void)CloseHandle(mutex);
         return nullptr;
     }
@@ -102,6 +83,28 @@ HANDLE directory_mutex() {
 }
 
 }  // namespace
+
+namespace win32 {
+
+// The owner of an object must be the user, or the owner that the user's
+// objects get (the Administrators group for an elevated run).
+bool belongs_to_user(HANDLE object, SE_OBJECT_TYPE type) {
+    alignas(8) unsigned char user_room[256];
+    alignas(8) unsigned char owner_room[256];
+    const auto* user = static_cast<TOKEN_USER*>(token_information(TokenUser, user_room, sizeof user_room));
+    const auto* own = static_cast<TOKEN_OWNER*>(token_information(TokenOwner, owner_room, sizeof owner_room));
+    PSID owner = nullptr;
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (user == nullptr || GetSecurityInfo(object, type, OWNER_SECURITY_INFORMATION, &owner, nullptr, nullptr,
+                                           nullptr, &descriptor) != ERROR_SUCCESS)
+        return false;
+    const bool ours = owner != nullptr && (EqualSid(owner, user->User.Sid) != 0 ||
+                                           (own != nullptr && EqualSid(owner, own->Owner) != 0));
+    (void)LocalFree(descriptor);
+    return ours;
+}
+
+}  // namespace win32
 
 // Runs in one directory take turns: the mutex is held until the process
 // ends (the system releases it then, also when the process dies).  Where

@@ -22,8 +22,27 @@ constexpr int CONTROL_C_STATUS = 256;
 // The librarian's exit code, for the pass-on of a Ctrl-C end.
 DWORD librarian_code;
 
-// Why the last start failed, as the system says it.
+// Why the last start failed: the program's name and what the system says.
 char failure_reason[512];
+
+// Notes the system's text for `error` after the program's name, its
+// insert %1 read as the program.
+void note_reason(const char* program, DWORD error) {
+    char said[400];
+    win32::reason_text(error, said, sizeof said);
+    text::Builder b = text::builder(failure_reason, sizeof failure_reason);
+    text::append(b, program);
+    text::append(b, ": ");
+    if (said[0] == '\0') text::append(b, "the system gives no reason");
+    for (text::Size i = 0; said[i] != '\0'; ++i) {
+        if (said[i] == '%' && said[i + 1] == '1') {
+            text::append(b, program);
+            ++i;
+        } else {
+            text::append_char(b, said[i]);
+        }
+    }
+}
 
 // Appends text to a command line under construction; false when it does
 // not fit.
@@ -151,7 +170,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
             win32::note_failure("can't start ", path, error);
             return StartResult::REFUSED;
         }
-        win32::reason_text(error, failure_reason, sizeof failure_reason);
+        note_reason(argv[0], error);
         // "Not found" means that the file is not there; a file that is
         // there but needs what the system lacks (Wine reports a 16-bit
         // program so) is refused.
@@ -163,7 +182,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     DWORD code = 0;
     if (WaitForSingleObject(process.hProcess, INFINITE) != WAIT_OBJECT_0 ||
         GetExitCodeProcess(process.hProcess, &code) == 0) {
-        win32::reason_text(GetLastError(), failure_reason, sizeof failure_reason);
+        note_reason(argv[0], GetLastError());
         result = StartResult::REFUSED;
     } else {
         librarian_code = code;
@@ -187,6 +206,16 @@ bool current_directory_open_to_others() {
 // The system's own words for the last refused start.
 const char* start_failure_reason() {
     return failure_reason;
+}
+
+bool program_runs_emulated(const char* /*path*/) {
+    return false;  // a 16-bit program needs an emulator of the user's choice
+}
+
+void names_for_dos_program(bool /*on*/) {}
+
+bool reads_as_other_file(const FindRecord* /*record*/) {
+    return false;
 }
 
 // A librarian ended by Ctrl-C or Ctrl-Break (the exit code CONTROL_C_EXIT,

@@ -113,11 +113,11 @@ void disarm() {
 // without it (the guard then cannot remove it).
 HANDLE open_response(const wchar_t* path, DWORD disposition, bool* deletable) {
     constexpr DWORD FLAGS = FILE_ATTRIBUTE_NORMAL | FILE_FLAG_OPEN_REPARSE_POINT;
-    HANDLE h =
-        CreateFileW(path, GENERIC_WRITE | DELETE, FILE_SHARE_READ, nullptr, disposition, FLAGS, nullptr);
+    constexpr DWORD ACCESS = GENERIC_WRITE | READ_CONTROL;
+    HANDLE h = CreateFileW(path, ACCESS | DELETE, FILE_SHARE_READ, nullptr, disposition, FLAGS, nullptr);
     *deletable = h != INVALID_HANDLE_VALUE;
     if (h == INVALID_HANDLE_VALUE && GetLastError() == ERROR_ACCESS_DENIED)
-        h = CreateFileW(path, GENERIC_WRITE, FILE_SHARE_READ, nullptr, disposition, FLAGS, nullptr);
+        h = CreateFileW(path, ACCESS, FILE_SHARE_READ, nullptr, disposition, FLAGS, nullptr);
     return h;
 }
 
@@ -125,9 +125,11 @@ HANDLE open_response(const wchar_t* path, DWORD disposition, bool* deletable) {
 // link there points to, and examined: a read-only file or a directory is
 // refused, as DOS refuses it; a link (a reparse point) or a file that has
 // other names (hard links) is removed and the file created afresh, so that
-// the name is replaced and never the file it leads to.  Only then is the
-// file emptied.  An entry that differs from the name only by case is, on
-// Windows, that same file.
+// the name is replaced and never the file it leads to; so is a file that
+// another user owns (one put there in a folder where everyone may create
+// files, which that user could change before the librarian reads it).
+// Only then is the file emptied.  An entry that differs from the name only
+// by case is, on Windows, that same file.
 HANDLE create_response(const wchar_t* path, bool* deletable) {
     if (win32::is_device(path)) return INVALID_HANDLE_VALUE;
     HANDLE h = open_response(path, OPEN_ALWAYS, deletable);
@@ -138,7 +140,8 @@ HANDLE create_response(const wchar_t* path, bool* deletable) {
         (void)CloseHandle(h);
         return INVALID_HANDLE_VALUE;
     }
-    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1) {
+    if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1 ||
+        !win32::belongs_to_user(h, SE_FILE_OBJECT)) {
         (void)CloseHandle(h);
         if (DeleteFileW(path) == 0) return INVALID_HANDLE_VALUE;
         return open_response(path, CREATE_NEW, deletable);

@@ -176,11 +176,16 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         return false;
     }
     Gathered g{nullptr, 0, 0, 0, 0};
-    bool kept = true;
+    bool kept;
     DWORD error = ERROR_NO_MORE_FILES;
-    do {
+    for (;;) {
         kept = consider(g, data, pattern, mask, spec);
-    } while (kept && (FindNextFileW(h, &data) != 0 || (error = GetLastError(), false)));
+        if (!kept) break;
+        if (FindNextFileW(h, &data) == 0) {
+            error = GetLastError();
+            break;
+        }
+    }
     (void)FindClose(h);
     // Only the directory's end ends the listing: a read that failed midway
     // would leave a response file with entries missing.

@@ -9,6 +9,8 @@
 #define OBLIST_DOS_WIN32_WIN32_H
 
 #include <windows.h>
+// After windows.h, which it needs.
+#include <aclapi.h>
 
 #include "dos/dos.h"
 #include "text/text.h"
@@ -110,6 +112,12 @@ bool is_device(const wchar_t* path);
 // `path` as UTF-16): false when there is none (a failure for want of a
 // resource ends the run).
 bool entry_attributes(const char* path, const wchar_t* wide, DWORD* attributes);
+
+// ---- Lock (lock.cc) ----
+
+// Whether the object of the handle (opened with READ_CONTROL) belongs to
+// the user this process runs as.
+bool belongs_to_user(HANDLE object, SE_OBJECT_TYPE type);
 
 // ---- Program start (program_start.cc) ----
 

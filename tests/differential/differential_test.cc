@@ -12,7 +12,8 @@
 // directory, whether a librarian ran and its command tail and what it
 // read, and the names of every file left in the tree.  Normalised only:
 // the free-memory figure (digits), the order of entry lines (directory
-// order differs), and the classes of DOSBOX-CLASSES.md, where DOSBox
+// order differs), the POSIX build's line that says why a librarian did
+// not start, and the classes of DOSBOX-CLASSES.md, where DOSBox
 // itself differs from MS-DOS.
 //
 // Settings (environment, else the test's arguments, else the defaults):
@@ -337,8 +338,24 @@ std::string masked_figure(const std::string& out) {
     return text;
 }
 
+// The POSIX build says in a line of its own why a librarian did not
+// start, before the -1 report; OBLIST.COM's report says it all.  That
+// line is left out.
+std::string without_start_reason(const std::string& out) {
+    const std::string report = "returned an error code of -1\r\n";
+    const std::string::size_type at = out.find(report);
+    if (at == std::string::npos) return out;
+    const std::string::size_type line = out.rfind("\r\n", at);  // the report's start
+    if (line == std::string::npos) return out;
+    const std::string::size_type before = out.rfind("\r\n", line - 1);
+    const std::string::size_type start = before == std::string::npos ? 0 : before + 2;
+    const std::string previous = out.substr(start, line - start);
+    if (previous.find(" bytes free for ") != std::string::npos) return out;
+    return out.substr(0, start) + out.substr(line + 2);
+}
+
 void normalise(Outcome& o) {
-    o.out = masked_figure(o.out);
+    o.out = masked_figure(without_start_reason(o.out));
     for (auto& [name, text] : o.responses) text = support::sort_entries(text);
     o.seen = support::sort_entries(o.seen);
 }

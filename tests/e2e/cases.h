@@ -298,16 +298,25 @@ inline const Case CASES[] = {
      .status = 251,
      .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of 265\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .tail = "@ $_ZT_$.RSP"},
+    // A start that fails says why before the report.
     {.name = "NOEXEC", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=noexec", .args = {"q", "zt", "c", "y"},
      .status = 251,
-     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Permission denied\n"
+         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // Not a valid program: the start fails at once, the copy along PATH
     // is not tried.
-    {.name = "JUNK", .tiers = POSIX | WINDOWS, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
+    {.name = "JUNK", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
      .args = {"q", "zt", "c", "y"},
      .status = 251,
-     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Exec format error\n"
+         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
+    {.name = "JUNKW", .tiers = WINDOWS, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
+     .args = {"q", "zt", "c", "y"},
+     .status = 251,
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Bad EXE format for ZLIB.EXE.\n"
+         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     {.name = "SELFDEL", .tiers = POSIX | WINDOWS, .files = "A.OBJ ZLIB.EXE=d0", .args = {"q", "zt", "c", "y"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),

@@ -35,6 +35,9 @@ check_tree() {
     "$top/bin/oblist" '?' >/dev/null 2>&1 || status=$?
     [ "$status" = 100 ] || fail "installed oblist '?' ended with $status, not 100"
     [ -x "$top/libexec/oblist/librarian" ] || fail "libexec/oblist/librarian missing or not executable"
+    # dosrun lies beside oblist, which starts it from there.
+    [ -x "$top/bin/dosrun" ] || fail "bin/dosrun missing or not executable"
+    [[ $("$top/bin/dosrun" --help) == "usage: dosrun PROGRAM"* ]] || fail "installed dosrun --help"
     for f in librarian.cc response_reader.cc response_reader.h; do
         cmp -s "$source/examples/librarian/$f" "$top/share/doc/oblist/examples/librarian/$f" ||
             fail "share/doc/oblist/examples/librarian/$f is not the example's source"
@@ -47,7 +50,7 @@ check_tree() {
         fail "share/lintian/overrides/oblist is not packaging/lintian-overrides"
 
     local gz
-    for gz in share/man/man1/oblist.1.gz share/doc/oblist/changelog.gz; do
+    for gz in share/man/man1/oblist.1.gz share/man/man1/dosrun.1.gz share/doc/oblist/changelog.gz; do
         if [ -f "$top/$gz" ]; then check_gzip_9n "$top/$gz"; else fail "$gz missing"; fi
     done
     cmp -s "$source/packaging/changelog" <(gzip -dc "$top/share/doc/oblist/changelog.gz") ||
@@ -69,6 +72,7 @@ check_tree() {
 
     local extra
     extra=$(cd "$top" && find . -type f | sort | grep -v -x -e ./bin/oblist -e ./libexec/oblist/librarian \
+        -e ./bin/dosrun -e ./share/man/man1/dosrun.1.gz \
         -e ./share/man/man1/oblist.1.gz -e ./share/bash-completion/completions/oblist \
         -e ./share/doc/oblist/copyright -e ./share/doc/oblist/changelog.gz -e ./share/lintian/overrides/oblist \
         -e './share/doc/oblist/examples/librarian/[a-z_]*\.[ch]*' || true)

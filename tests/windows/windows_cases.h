@@ -100,11 +100,12 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
            .rsp_name = "$_ZT_$.RSP", .rsp = "REPLACED\n", .tail = "@ $_ZT_$.RSP", .seen = TXT_RSP_Q_A}},
     // A 16-bit DOS program cannot run on 64-bit Windows: the start is
-    // refused, and the copy along PATH is not tried.
+    // refused with the system's reason (Wine's text here), and the copy
+    // along PATH is not tried.
     {.c = {.name = "DOS16", .files = "A.OBJ ZLIB.EXE=dos16 BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN",
            .args = {"q", "zt", "c", "y"},
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
-               TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+               "OBLIST: ZLIB.EXE: Path not found.\n" TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A}},
     // Names as the system stores them, never a look-alike: each entry goes
     // into the response file in the ANSI code page (1252 here) when it has

@@ -1,0 +1,119 @@
+// L.COM, the DOS side of dosrun: a tiny real-mode program that the runner
+// writes into its private directory and DOSBox starts from [autoexec].
+// It takes nothing from its own command line, so no batch rule can touch
+// what it passes on.  The runner patches the private directory's DOS path
+// into `job_dir` below; from that directory the launcher reads
+//   JOB    bytes 0-127 the program's DOS path (zero-terminated),
+//          bytes 128-255 the command tail (length byte, text, CR),
+//          from byte 256 the environment block (NAME=value entries, each
+//          zero-terminated, then an empty one)
+//   EMPTY  an empty file: the program's standard input, which ends at once
+// and writes
+//   OUT    the program's standard output and standard error
+//   RC     three bytes: 'R', the exit code and the way the program ended
+//          (INT 21h 4Dh: AL, AH), or 'E' and the load-and-execute error
+//          code (two bytes, low first) when the program did not start.
+#include "dos/msdos/int21.h"
+
+OBLIST_MSDOS_START(launcher_main);
+
+namespace {
+
+using msdos::ExecBlock;
+using msdos::int21;
+using msdos::offset_of;
+using msdos::Registers;
+
+// The private directory, patched in by the runner after the marker; it
+// ends in a backslash.
+volatile char job_dir[80] = "DOSRUN-DIRECTORY:";
+constexpr unsigned short MARK = 17;
+
+constexpr unsigned short JOB_PATH = 0;
+constexpr unsigned short JOB_TAIL = 128;
+constexpr unsigned short JOB_ENV = 256;
+constexpr unsigned short JOB_MAX = 256 + 0x4000;
+
+// The job, paragraph-aligned, so that its environment block starts a
+// segment of its own (the runner pads the tail to keep byte 256 aligned).
+alignas(16) char job[JOB_MAX + 16];
+char name[96];
+unsigned char fcb[2][37];
+
+void path_of(const char* file) {
+    unsigned short n = 0;
+    for (unsigned short i = MARK; job_dir[i] != '\0' && n + 1 < sizeof name; ++i) name[n++] = job_dir[i];
+    for (const char* p = file; *p != '\0' && n + 1 < sizeof name; ++p) name[n++] = *p;
+    name[n] = '\0';
+}
+
+[[noreturn]] void end(unsigned char code) {
+    for (;;) {
+        Registers r{static_cast<unsigned short>(0x4C00 | code), 0, 0, 0, 0, 0};
+        int21(r);
+    }
+}
+
+void write_result(unsigned char kind, unsigned char a, unsigned char b) {
+    const unsigned char bytes[3] = {kind, a, b};
+    path_of("RC");
+    Registers create{0x3C00, 0, 0, offset_of(name), 0, 0};
+    if (int21(create)) return;
+    Registers write{0x4000, create.ax, 3, offset_of(bytes), 0, 0};
+    int21(write);
+    Registers close{0x3E00, create.ax, 0, 0, 0, 0};
+    int21(close);
+}
+
+[[noreturn]] void fail(unsigned short error) {
+    write_result('E', static_cast<unsigned char>(error), static_cast<unsigned char>(error >> 8));
+    end(255);
+}
+
+// Opens (or creates) the file and makes it the standard handles from
+// `first` to `last`.
+void redirect(const char* file, unsigned short function, unsigned short first, unsigned short last) {
+    path_of(file);
+    Registers open{function, 0, 0, offset_of(name), 0, 0};
+    if (int21(open)) fail(open.ax);
+    for (unsigned short h = first; h <= last; ++h) {
+        Registers dup{0x4600, open.ax, h, 0, 0, 0};
+        if (int21(dup)) fail(dup.ax);
+    }
+    Registers close{0x3E00, open.ax, 0, 0, 0, 0};
+    int21(close);
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void launcher_main() {
+    // Keep 64 KB: the rest of memory goes to the program.
+    Registers shrink{0x4A00, 0x1000, 0, 0, 0, 0};
+    int21(shrink);
+
+    path_of("JOB");
+    Registers open{0x3D00, 0, 0, offset_of(name), 0, 0};
+    if (int21(open)) fail(open.ax);
+    Registers read{0x3F00, open.ax, JOB_MAX, offset_of(job), 0, 0};
+    if (int21(read)) fail(read.ax);
+    Registers close{0x3E00, open.ax, 0, 0, 0, 0};
+    int21(close);
+
+    redirect("EMPTY", 0x3D00, 0, 0);
+    redirect("OUT", 0x3C00, 1, 2);
+
+    char* tail = job + JOB_TAIL;
+    const unsigned short segment = msdos::own_segment();
+    Registers parse1{0x2901, 0, 0, 0, offset_of(tail + 1), offset_of(fcb[0])};
+    int21(parse1);
+    Registers parse2{0x2901, 0, 0, 0, parse1.si, offset_of(fcb[1])};
+    int21(parse2);
+    const unsigned short env = static_cast<unsigned short>(segment + offset_of(job + JOB_ENV) / 16);
+    ExecBlock block{env, offset_of(tail), segment, offset_of(fcb[0]), segment, offset_of(fcb[1]), segment};
+    const unsigned short error = msdos_exec(job + JOB_PATH, &block);
+    if (error != 0) fail(error);
+    Registers code{0x4D00, 0, 0, 0, 0, 0};
+    int21(code);
+    write_result('R', static_cast<unsigned char>(code.ax), static_cast<unsigned char>(code.ax >> 8));
+    end(static_cast<unsigned char>(code.ax));
+}

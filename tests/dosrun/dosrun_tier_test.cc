@@ -1,0 +1,468 @@
+// The dosrun tier: the POSIX program with a DOS librarian (STANDIN.EXE, an
+// MZ .EXE, tests/dosrun/standin_exe.cc) that runs in DOSBox through dosrun,
+// and dosrun called by itself.  Each case has a directory of its own under
+// a scratch folder with a DOS path, and a TMPDIR of its own there, which
+// must be empty after the run (dosrun's private directory removed).  The
+// cases run at once, each with its own DOSBox.
+#include <gtest/gtest.h>
+#include <signal.h>
+#include <stdlib.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <chrono>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <map>
+#include <optional>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "tests/support/ci.h"
+#include "tests/support/files.h"
+#include "tests/support/fixture.h"
+#include "tests/support/process.h"
+#include "tests/support/texts.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string dosbox_program;
+std::string scratch;
+
+// ---- Helpers -----------------------------------------------------------
+
+std::string replace_all(std::string s, const std::string& from, const std::string& to) {
+    for (size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+        s.replace(at, from.size(), to);
+    return s;
+}
+
+// The program's output as the rows write it: LF line ends, the free-memory
+// figure as '#'.
+std::string normalised(std::string out) {
+    out = replace_all(out, "\r\n", "\n");
+    const std::string marker = " bytes free for ";
+    const size_t at = out.find(marker);
+    if (at != std::string::npos) {
+        size_t start = at;
+        while (start > 0 && isdigit(static_cast<unsigned char>(out[start - 1]))) --start;
+        out.replace(start, at - start, "#");
+    }
+    return out;
+}
+
+// The DOS form of a host path under the scratch folder (every component
+// a short name).
+std::string dos_form(const std::string& host) {
+    std::string s = "C:" + replace_all(host, "/", "\\");
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(toupper(c)); });
+    return s;
+}
+
+// A copy of STANDIN.EXE at `path`, patched to exit with `code` or, for
+// code -1, to loop for ever.
+void make_dos_librarian(const std::string& path, int code) {
+    std::string image = support::read_file(STANDIN_EXE);
+    const std::string marker = "OBLIST-DOSRUN-STANDIN:";
+    const size_t at = image.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    image[at + marker.size()] = static_cast<char>(code < 0 ? 0 : code);
+    image[at + marker.size() + 1] = code < 0 ? 'l' : 'x';
+    fs::create_directories(fs::path(path).parent_path());
+    support::write_file(path, image, 0755);
+}
+
+// The processes whose command line holds `text` (DOSBox started for a
+// case holds its TMPDIR in its -conf path).
+std::vector<int> processes_naming(const std::string& text) {
+    std::vector<int> found;
+    for (const auto& e : fs::directory_iterator("/proc")) {
+        const std::string name = e.path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        std::ifstream in(e.path() / "cmdline", std::ios::binary);
+        std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        if (cmd.find(text) != std::string::npos) found.push_back(std::stoi(name));
+    }
+    return found;
+}
+
+// Polls `done` every 20 ms for at most `seconds`.
+bool poll(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+bool empty_dir(const std::string& dir) {
+    return fs::is_empty(dir);
+}
+
+// Whether the program of a case runs: dosrun's launcher has made its
+// output file in the private directory.
+bool dos_program_runs(const std::string& tmpdir) {
+    std::error_code ec;
+    for (fs::directory_iterator it(tmpdir, ec), end; !ec && it != end; it.increment(ec))
+        if (fs::exists(it->path() / "OUT", ec)) return true;
+    return false;
+}
+
+// ---- The table ---------------------------------------------------------
+
+struct Row {
+    const char* name;                    // the case's folder, a short name
+    const char* dir = nullptr;           // its host name, when that is to be no DOS name
+    const char* files = "";              // the fixture (support::parse_fixture)
+    const char* beside = "";             // a fixture beside the case's folder
+    const char* librarian = "ZLIB.EXE";  // the DOS stand-in's path in the folder; "" none
+    int code = 0;                        // its exit code
+    const char* path = nullptr;          // PATH ("%ROOT%" the folder); nullptr: /usr/bin:/bin
+    const char* lib = nullptr;           // LIB ("%DOSROOT%" the folder's DOS form); nullptr: unset
+    bool emulator = true;                // OBLIST_DOSBOX names dosbox (else it is empty)
+    std::vector<std::string> args{};     // oblist's arguments
+    const char* runner = nullptr;        // run dosrun with these words instead (blank-separated)
+    int status = 0;
+    const char* out = "";
+    const char* err = "";  // standard error after the banner (dosrun: all of it)
+    const char* rsp_name = nullptr;
+    const char* rsp = nullptr;  // nullptr: not compared
+    bool kept = true;
+    const char* tail = nullptr;     // the stand-in's tail text; nullptr: it did not run
+    const char* lib_txt = nullptr;  // what it found of the header's library
+    const char* env = nullptr;      // its PATH and LIB lines
+};
+
+const std::string BANNER_END = "free to share it.\n";
+#define RAN "STANDIN LIBRARIAN RAN\n"
+#define REASON(text) "OBLIST: " text "\n"
+
+// clang-format off
+const Row ROWS[] = {
+    // Both dialects, the librarian in the current directory and along PATH.
+    {.name = "ZTCWD", .files = "A.OBJ B.OBJ", .args = {"qvm", "zt", "c", "y"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "MISSING"},
+    {.name = "MSPATH", .files = "A.OBJ QVM.LIB", .librarian = "BIN/LIB.EXE", .path = "%ROOT%/BIN",
+     .args = {"qvm", "ms", "c", "y"},
+     .status = 0, .out = TXT_WRITTEN_MS TXT_FREE_FOR("LIB.EXE") RAN,
+     .rsp_name = "$_MS_$.RSP", .kept = false, .tail = "@ $_MS_$.RSP", .lib_txt = "OPENED"},
+    // Exit codes: 1 and 255 are failures with their code.
+    {.name = "CODE1", .files = "A.OBJ", .code = 1, .args = {"q", "zt", "c", "y"},
+     .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN
+         TXT_ERROR "ZLIB.EXE returned an error code of 1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .tail = "@ $_ZT_$.RSP"},
+    {.name = "CODE255", .files = "A.OBJ", .code = 255, .args = {"q", "zt", "c", "y"},
+     .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN
+         TXT_ERROR "ZLIB.EXE returned an error code of 255\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .tail = "@ $_ZT_$.RSP"},
+    // A current directory whose host name is no DOS name: a drive of its own.
+    {.name = "LONGCWD", .dir = "Long Dir With Blanks", .files = "A.OBJ Q.LIB", .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
+    // ... and so does one of DOS names whose DOS path would be too long for
+    // DOS to keep as its current directory.
+    {.name = "DEEP", .dir = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG",
+     .files = "A.OBJ Q.LIB", .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
+    // ... where a path that climbs out of it with ".." (here the library's
+    // path, found along LIB) is refused.
+    {.name = "CLIMB", .dir = "Long Dir With Blanks", .files = "A.OBJ", .beside = "LIBS/QVM.LIB",
+     .librarian = "SUB/ZLIB.EXE", .path = "%ROOT%/SUB", .lib = "../LIBS", .args = {"qvm", "zt", "c", "y"},
+     .status = 251, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
+         REASON("'../LIBS\\QVM.LIB/B' climbs out of the current directory, which DOS sees as drive D: "
+                "(its host path is no DOS path)")
+         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "../LIBS\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"},
+    // A library along LIB in DOS form: the DOS program opens it there and
+    // sees LIB in DOS form.
+    {.name = "LIBDOS", .files = "A.OBJ L/QVM.LIB", .lib = "%DOSROOT%\\L", .args = {"qvm", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED",
+     .env = "PATH=C:\\USR\\BIN;C:\\BIN\nLIB=%DOSROOT%\\L\n"},
+    // Names that DOS would read as other files are left out.
+    {.name = "NAMES", .files = "A.OBJ averylongname.obj Twin.obj TWIN.OBJ", .code = 1,
+     .args = {"q", "zt", "c", "y"},
+     .status = 251, .out = TXT_WARN_LIB
+         "OBLIST: Warning - DOS would read another file, left out: averylongname.obj\n"
+         "OBLIST: Warning - DOS would read another file, left out: TWIN.OBJ\n"
+         "OBLIST: Warning - DOS would read another file, left out: Twin.obj\n"
+         TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN TXT_ERROR "ZLIB.EXE returned an error code of 1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .tail = "@ $_ZT_$.RSP"},
+    // No emulator: the start fails and says why.
+    {.name = "NOEMU", .files = "A.OBJ", .path = "%ROOT%/NONE", .emulator = false, .args = {"q", "zt", "c", "y"},
+     .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
+         REASON("ZLIB.EXE is a DOS program and there is no DOS emulator: install dosbox or set OBLIST_DOSBOX")
+         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
+    // dosrun by itself: the exit status is the program's exit code; its
+    // own failures are a line on standard error and 255.
+    // (Its tail is passed as it is: a DOS batch line would expand the %.)
+    {.name = "RUNNER", .files = "A.OBJ", .librarian = "TOOL.EXE", .code = 7, .runner = "TOOL.EXE -X %PATH% A.OBJ",
+     .status = 7, .out = RAN, .tail = "-X %PATH% A.OBJ"},
+    {.name = "NOTDOS", .files = "TOOL.EXE=0", .librarian = "", .runner = "TOOL.EXE",
+     .status = 255, .err = "dosrun: TOOL.EXE: not a DOS program\n"},
+    {.name = "MISSING", .librarian = "", .runner = "TOOL.EXE",
+     .status = 255, .err = "dosrun: TOOL.EXE: No such file or directory\n"},
+};
+// clang-format on
+
+struct Ran {
+    std::string dir;
+    std::string dos_dir;
+    std::string tmpdir;
+    std::string home;
+    support::Result result;
+};
+
+// Lays out the row's folder and runs it.
+Ran run_row(const Row& row) {
+    Ran r;
+    const std::string base = scratch + "/" + row.name;
+    fs::create_directories(base);
+    r.tmpdir = base + "/TMP";
+    fs::create_directories(r.tmpdir);
+    r.home = base + "/HOME";
+    fs::create_directories(r.home);
+    r.dir = base + "/" + (row.dir != nullptr ? row.dir : "CASE");
+    r.dos_dir = dos_form(base + "/CASE");
+    fs::create_directories(r.dir);
+    support::make_fixture(r.dir, row.files, [](const std::string& path, const std::string& action) {
+        support::make_host_librarian(STANDIN_BINARY, path, action);
+    });
+    support::make_fixture(base, row.beside, [](const std::string&, const std::string&) {});
+    if (row.librarian[0] != '\0') make_dos_librarian(r.dir + "/" + row.librarian, row.code);
+
+    std::map<std::string, std::string> env{{"TMPDIR", r.tmpdir}, {"HOME", r.home}, {"DOSRUN_TIME_LIMIT", "60"}};
+    env["PATH"] = row.path != nullptr ? replace_all(row.path, "%ROOT%", r.dir) : "/usr/bin:/bin";
+    env["OBLIST_DOSBOX"] = row.emulator ? dosbox_program : "";
+    if (row.lib != nullptr) env["LIB"] = replace_all(row.lib, "%DOSROOT%", r.dos_dir);
+    support::Spawn spawn{.program = OBLIST_BINARY, .dir = r.dir, .env = env, .timeout_seconds = 120};
+    if (row.runner != nullptr) {
+        spawn.program = DOSRUN_BINARY;
+        std::string words = row.runner;
+        for (size_t i = 0; i <= words.size();) {
+            size_t j = words.find(' ', i);
+            if (j == std::string::npos) j = words.size();
+            spawn.args.push_back(words.substr(i, j - i));
+            i = j + 1;
+        }
+    } else {
+        spawn.args = row.args;
+    }
+    r.result = support::run(spawn);
+    return r;
+}
+
+std::string tail_record(const std::string& dir) {
+    const std::string path = support::find_entry(dir, "TAIL.BIN");
+    if (path.empty()) return "(none)";
+    const std::string bytes = support::read_file(path);
+    if (bytes.empty() || bytes.size() != static_cast<size_t>(static_cast<unsigned char>(bytes[0])) + 2 ||
+        bytes.back() != '\r')
+        return "(malformed)";
+    return bytes.substr(1, bytes.size() - 2);
+}
+
+std::optional<std::string> record(const std::string& dir, const char* name) {
+    const std::string path = support::find_entry(dir, name);
+    if (path.empty()) return std::nullopt;
+    return replace_all(support::read_file(path), "\r\n", "\n");
+}
+
+void judge_row(const Row& row, const Ran& r) {
+    SCOPED_TRACE(row.name);
+    EXPECT_FALSE(r.result.timed_out);
+    EXPECT_EQ(r.result.status, row.status);
+    EXPECT_EQ(normalised(r.result.out), row.out);
+    std::string err = replace_all(r.result.err, "\r\n", "\n");
+    if (row.runner == nullptr) {
+        const size_t at = err.find(BANNER_END);
+        err = at == std::string::npos ? "(no banner) " + err : err.substr(at + BANNER_END.size());
+    }
+    EXPECT_EQ(err, row.err);
+    if (row.rsp_name != nullptr) {
+        const auto rsp = record(r.dir, row.rsp_name);
+        EXPECT_EQ(rsp.has_value(), row.kept);
+        if (rsp && row.rsp != nullptr) {
+            EXPECT_EQ(*rsp, row.rsp);
+        }
+    }
+    EXPECT_EQ(tail_record(r.dir), row.tail != nullptr ? row.tail : "(none)");
+    if (row.lib_txt != nullptr) {
+        EXPECT_EQ(record(r.dir, "LIB.TXT").value_or("(none)"), row.lib_txt);
+    }
+    if (row.env != nullptr) {
+        EXPECT_EQ(record(r.dir, "ENV.TXT").value_or("(none)"), replace_all(row.env, "%DOSROOT%", r.dos_dir));
+    }
+    // What the librarian read is the response file it was given.
+    if (row.tail != nullptr && row.rsp != nullptr && row.runner == nullptr) {
+        EXPECT_EQ(record(r.dir, "SEEN.RSP").value_or("(none)"), row.rsp);
+    }
+    EXPECT_TRUE(empty_dir(r.tmpdir)) << "dosrun's private directory is left in " << r.tmpdir;
+    EXPECT_TRUE(empty_dir(r.home)) << "DOSBox wrote in HOME";
+}
+
+class DosrunTier : public ::testing::Test {};
+
+TEST_F(DosrunTier, TheTable) {
+    std::vector<Ran> ran(std::size(ROWS));
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < std::size(ROWS); ++i) threads.emplace_back([&, i] { ran[i] = run_row(ROWS[i]); });
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < std::size(ROWS); ++i) judge_row(ROWS[i], ran[i]);
+}
+
+// Two runs in one directory at once: they take turns, each with its own
+// DOSBox, and both succeed.
+TEST_F(DosrunTier, TwoRunsInOneDirectory) {
+    const std::string base = scratch + "/TWO";
+    const std::string dir = base + "/CASE";
+    const std::string tmpdir = base + "/TMP";
+    fs::create_directories(dir);
+    fs::create_directories(tmpdir);
+    support::write_file(dir + "/A.OBJ", "");
+    make_dos_librarian(dir + "/ZLIB.EXE", 0);
+    const std::map<std::string, std::string> env{
+        {"TMPDIR", tmpdir}, {"PATH", "/usr/bin:/bin"}, {"OBLIST_DOSBOX", dosbox_program}};
+    support::Result results[2];
+    std::thread other([&] {
+        results[1] =
+            support::run({.program = OBLIST_BINARY, .args = {"q", "zt", "c", "y"}, .dir = dir, .env = env});
+    });
+    results[0] =
+        support::run({.program = OBLIST_BINARY, .args = {"q", "zt", "c", "y"}, .dir = dir, .env = env});
+    other.join();
+    for (const auto& r : results) {
+        EXPECT_EQ(r.status, 2) << r.out;
+        EXPECT_NE(r.out.find("STANDIN LIBRARIAN RAN\r\n"), std::string::npos) << r.out;
+    }
+    EXPECT_EQ(tail_record(dir), "@ $_ZT_$.RSP");
+    EXPECT_FALSE(support::exists(dir + "/$_ZT_$.RSP"));
+    EXPECT_TRUE(empty_dir(tmpdir));
+}
+
+// An interrupt or a time-out while the DOS program runs: DOSBox is gone
+// and nothing is left but the complete response file.
+struct Stop {
+    const char* name;
+    int signal;  // 0: the time limit ends the run
+    bool group;  // sent to the process group (a Ctrl-C), else to oblist
+    int status;
+    const char* report;  // what follows the free-memory line
+};
+const Stop STOPS[] = {
+    // dosrun ends by the Ctrl-C, which is reported and passed on.
+    {"CTRLC", SIGINT, true, 256 + SIGINT, TXT_ERROR "ZLIB.EXE returned an error code of 258\n"},
+    {"TERM", SIGTERM, false, 256 + SIGTERM, ""},
+    {"KILL", SIGKILL, false, 256 + SIGKILL, ""},
+    {"TIMEOUT", 0, false, 251,
+     "OBLIST: ZLIB.EXE did not end within 3 seconds (DOSRUN_TIME_LIMIT) and was stopped\n" TXT_ERROR
+     "ZLIB.EXE returned an error code of -1\n"},
+};
+
+TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
+    const std::string rsp = "Q.LIB/B/C\r\n+A.OBJ &\r\n\r\nQ.LST;\r\n";
+    std::vector<std::thread> threads;
+    std::vector<support::Result> results(std::size(STOPS));
+    std::vector<std::string> tmpdirs(std::size(STOPS));
+    std::vector<std::string> dirs(std::size(STOPS));
+    for (size_t i = 0; i < std::size(STOPS); ++i) {
+        const Stop& s = STOPS[i];
+        const std::string base = scratch + "/" + s.name;
+        dirs[i] = base + "/CASE";
+        tmpdirs[i] = base + "/TMP";
+        fs::create_directories(dirs[i]);
+        fs::create_directories(tmpdirs[i]);
+        support::write_file(dirs[i] + "/A.OBJ", "");
+        make_dos_librarian(dirs[i] + "/ZLIB.EXE", -1);
+        threads.emplace_back([&, i] {
+            const Stop& stop = STOPS[i];
+            const std::map<std::string, std::string> env{
+                {"TMPDIR", tmpdirs[i]},
+                {"PATH", "/usr/bin:/bin"},
+                {"OBLIST_DOSBOX", dosbox_program},
+                {"DOSRUN_TIME_LIMIT", stop.signal == 0 ? "3" : "60"}};
+            support::Spawn spawn{.program = OBLIST_BINARY,
+                                 .args = {"q", "zt", "c", "y"},
+                                 .dir = dirs[i],
+                                 .env = env,
+                                 .group = support::Group::OWN,
+                                 .timeout_seconds = 60};
+            if (stop.signal != 0) {
+                spawn.during = [&, i](pid_t pid) {
+                    if (!poll([&] { return dos_program_runs(tmpdirs[i]); }, 30)) return;
+                    (void)kill(STOPS[i].group ? -pid : pid, STOPS[i].signal);
+                };
+            }
+            results[i] = support::run(spawn);
+        });
+    }
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < std::size(STOPS); ++i) {
+        SCOPED_TRACE(STOPS[i].name);
+        EXPECT_FALSE(results[i].timed_out);
+        EXPECT_EQ(results[i].status, STOPS[i].status);
+        const std::string expected =
+            TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") + std::string(STOPS[i].report);
+        EXPECT_EQ(normalised(results[i].out), expected);
+        // DOSBox ends with its run, also when oblist is killed.
+        EXPECT_TRUE(poll([&] { return processes_naming(tmpdirs[i]).empty(); }, 20)) << "DOSBox is left";
+        EXPECT_TRUE(poll([&] { return empty_dir(tmpdirs[i]); }, 20)) << "a private directory is left";
+        const std::vector<std::string> expected_files{"$_ZT_$.RSP", "A.OBJ", "ZLIB.EXE"};
+        EXPECT_EQ(support::listing(dirs[i]), expected_files);
+        EXPECT_EQ(support::read_file(dirs[i] + "/$_ZT_$.RSP"), rsp);
+    }
+}
+
+// The recipe examples/dosrun/Makefile: four DOS librarian runs at once
+// from make, each in its model's directory.
+TEST_F(DosrunTier, MakeRecipe) {
+    const std::string base = scratch + "/MAKE";
+    const std::string build = base + "/BUILD";
+    const std::string tmpdir = base + "/TMP";
+    fs::create_directories(build);
+    fs::create_directories(tmpdir);
+    make_dos_librarian(base + "/BIN/ZLIB.EXE", 0);
+    const std::string oblist_dir = fs::path(OBLIST_BINARY).parent_path();
+    const support::Result r = support::run({.program = support::find_program("make", "MAKE_PROGRAM"),
+                                            .args = {"-f", RECIPE_MAKEFILE, "-j4"},
+                                            .dir = build,
+                                            .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
+                                                    {"TMPDIR", tmpdir},
+                                                    {"OBLIST_DOSBOX", dosbox_program}},
+                                            .timeout_seconds = 120});
+    EXPECT_EQ(r.status, 0) << r.out << r.err;
+    for (const char* model : {"S", "M", "C", "L"}) {
+        SCOPED_TRACE(model);
+        const std::string dir = build + "/" + model;
+        EXPECT_EQ(tail_record(dir), "@ $_ZT_$.RSP");
+        EXPECT_EQ(record(dir, "SEEN.RSP").value_or("(none)"),
+                  std::string("..\\CALC") + model +
+                      ".LIB/B/C\n+add.obj &\n+mul.obj &\n+neg.obj &\n\n..\\CALC" + model + ".LST;\n");
+        EXPECT_FALSE(support::exists(dir + "/$_ZT_$.RSP"));
+    }
+    EXPECT_TRUE(empty_dir(tmpdir));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    dosbox_program = support::find_program("dosbox", "OBLIST_DOSBOX");
+    if (support::skipped_without(dosbox_program, "dosbox", "dosrun")) return support::SKIP_STATUS;
+    // A scratch folder whose path is a DOS path: /tmp/DTxxxxxx.
+    char templ[] = "/tmp/DTXXXXXX";
+    if (mkdtemp(templ) == nullptr) return 1;
+    scratch = templ;
+    const int status = RUN_ALL_TESTS();
+    support::keep_or_remove_scratch(status == 0, scratch, "dosrun tier: cases kept in", "");
+    return status;
+}

@@ -1,0 +1,147 @@
+// STANDIN.EXE, a stand-in DOS librarian for the dosrun tier: an MZ .EXE
+// (dos/msdos/exe.ld) that records how it was started, in the current
+// directory, and ends as the two bytes after the marker below say (a test
+// patches them into its copy):
+//   byte 0  the exit code
+//   byte 1  'x' record and exit; 'l' loop for ever before anything else;
+//           'b' busy: count down from byte 0 times 1,000,000, then record
+//           and exit 0 (the CPU-bound run of bench/dosrun_bench.sh)
+// Records:
+//   TAIL.BIN  the command tail, length byte through carriage return
+//   SEEN.RSP  a copy of the response file the tail names after "@ "
+//   ENV.TXT   its environment's PATH and LIB entries, one a line
+//   LIB.TXT   "OPENED" or "MISSING": whether the library path of the
+//             response file's first line (up to '/', a blank or the line
+//             end) could be opened
+// and prints "STANDIN LIBRARIAN RAN" on standard output.
+#include "dos/msdos/int21.h"
+
+OBLIST_MSDOS_START(standin_main);
+
+namespace {
+
+using msdos::int21;
+using msdos::offset_of;
+using msdos::Registers;
+
+volatile const char config[] = "OBLIST-DOSRUN-STANDIN:\0x";
+
+char buffer[0x8000];
+char name[128];
+char env_text[1024];
+
+char at(unsigned short i) {
+    char c;
+    __asm__ volatile("movb (%1), %0" : "=q"(c) : "r"(static_cast<unsigned long>(i)) : "memory");
+    return c;
+}
+
+// A byte of the environment block, whose segment is at PSP:2Ch.
+char env_at(unsigned short i) {
+    unsigned short segment;
+    __asm__ volatile("movw (0x2c), %0" : "=r"(segment) : : "memory");
+    char c;
+    __asm__ volatile("movw %1, %%fs\n\tmovb %%fs:(%2), %0"
+                     : "=q"(c)
+                     : "r"(segment), "r"(static_cast<unsigned long>(i))
+                     : "memory");
+    return c;
+}
+
+void write_new(const char* file, const void* bytes, unsigned short count) {
+    Registers create{0x3C00, 0, 0, offset_of(file), 0, 0};
+    if (int21(create)) return;
+    Registers write{0x4000, create.ax, count, offset_of(bytes), 0, 0};
+    int21(write);
+    Registers close{0x3E00, create.ax, 0, 0, 0, 0};
+    int21(close);
+}
+
+bool starts(unsigned short i, const char* prefix) {
+    for (; *prefix != '\0'; ++prefix, ++i)
+        if (env_at(i) != *prefix) return false;
+    return true;
+}
+
+// The PATH and LIB entries of the environment, one a line.
+unsigned short environment_lines() {
+    unsigned short n = 0;
+    unsigned short i = 0;
+    while (env_at(i) != '\0') {
+        const bool wanted = starts(i, "PATH=") || starts(i, "LIB=");
+        while (env_at(i) != '\0') {
+            if (wanted && n + 2 < sizeof env_text) env_text[n++] = env_at(i);
+            ++i;
+        }
+        ++i;
+        if (wanted && n + 2 <= sizeof env_text) {
+            env_text[n++] = '\r';
+            env_text[n++] = '\n';
+        }
+    }
+    return n;
+}
+
+}  // namespace
+
+extern "C" [[noreturn]] void standin_main() {
+    const unsigned char code = static_cast<unsigned char>(config[sizeof config - 3]);
+    const char action = config[sizeof config - 2];
+    if (action == 'l') __asm__ volatile("1: jmp 1b");
+    if (action == 'b' && code != 0) {
+        unsigned long n = code * 1000000UL;
+        __asm__ volatile("1: decl %0\n\tjnz 1b" : "+r"(n) : : "cc");
+    }
+
+    unsigned short length = static_cast<unsigned char>(at(0x80));
+    if (length > 127) length = 127;
+    char tail[130];
+    for (unsigned short k = 0; k < length + 2; ++k) tail[k] = at(static_cast<unsigned short>(0x80 + k));
+    write_new("TAIL.BIN", tail, static_cast<unsigned short>(length + 2));
+    write_new("ENV.TXT", env_text, environment_lines());
+
+    // The response name: the word after "@" and blanks.
+    unsigned short i = 1;
+    unsigned short n = 0;
+    while (i <= length && tail[i] == ' ') ++i;
+    if (i <= length && tail[i] == '@') ++i;
+    while (i <= length && tail[i] == ' ') ++i;
+    while (i <= length && tail[i] != ' ' && tail[i] != '\r' && n + 1 < sizeof name) name[n++] = tail[i++];
+    name[n] = '\0';
+    unsigned short got = 0;
+    if (n > 0) {
+        Registers open{0x3D00, 0, 0, offset_of(name), 0, 0};
+        if (!int21(open)) {
+            Registers read{0x3F00, open.ax, sizeof buffer, offset_of(buffer), 0, 0};
+            if (!int21(read)) got = read.ax;
+            Registers close{0x3E00, open.ax, 0, 0, 0, 0};
+            int21(close);
+            write_new("SEEN.RSP", buffer, got);
+        }
+    }
+
+    // The library path: the first line up to '/', a blank or its end.
+    n = 0;
+    for (unsigned short k = 0; k < got && n + 1 < sizeof name; ++k) {
+        const char c = buffer[k];
+        if (c == '/' || c == ' ' || c == '\r' || c == '\n') break;
+        name[n++] = c;
+    }
+    name[n] = '\0';
+    Registers lib{0x3D00, 0, 0, offset_of(name), 0, 0};
+    const bool opened = n > 0 && !int21(lib);
+    if (opened) {
+        Registers close{0x3E00, lib.ax, 0, 0, 0, 0};
+        int21(close);
+    }
+    write_new("LIB.TXT", opened ? "OPENED" : "MISSING", opened ? 6 : 7);
+
+    const char line[] = "STANDIN LIBRARIAN RAN\r\n";
+    Registers out{0x4000, 1, sizeof line - 1, offset_of(line), 0, 0};
+    int21(out);
+    const unsigned char status = action == 'b' ? 0 : code;
+    for (;;) {
+        Registers r{static_cast<unsigned short>(0x4C00 | status), 0, 0, 0, 0, 0};
+        int21(r);
+    }
+}
