@@ -240,7 +240,8 @@ Ran run_row(const Row& row) {
     support::make_fixture(base, row.beside, [](const std::string&, const std::string&) {});
     if (row.librarian[0] != '\0') make_dos_librarian(r.dir + "/" + row.librarian, row.code);
 
-    std::map<std::string, std::string> env{{"TMPDIR", r.tmpdir}, {"HOME", r.home}, {"DOSRUN_TIME_LIMIT", "60"}};
+    std::map<std::string, std::string> env{
+        {"TMPDIR", r.tmpdir}, {"HOME", r.home}, {"DOSRUN_TIME_LIMIT", "60"}};
     env["PATH"] = row.path != nullptr ? replace_all(row.path, "%ROOT%", r.dir) : "/usr/bin:/bin";
     env["OBLIST_DOSBOX"] = row.emulator ? dosbox_program : "";
     if (row.lib != nullptr) env["LIB"] = replace_all(row.lib, "%DOSROOT%", r.dos_dir);
