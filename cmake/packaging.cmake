@@ -115,7 +115,8 @@ function(oblist_install_rules)
       "\n"
       "This build carries the DOS semantics of names, paths and wildcards onto\n"
       "a POSIX file system.  An example librarian that builds the library with\n"
-      "ar comes with it.")
+      "ar comes with it, and dosrun, which runs the DOS librarians themselves\n"
+      "(and other DOS tools) in DOSBox.")
   string(REPLACE ";" "" CPACK_PACKAGE_DESCRIPTION "${CPACK_PACKAGE_DESCRIPTION}")
   set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
   # Installed with DESTDIR, so that the prefix that the manual page names is
@@ -125,7 +126,8 @@ function(oblist_install_rules)
   set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
   set(CPACK_DEBIAN_PACKAGE_SECTION devel)
   set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
-  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "binutils")
+  # binutils for the example librarian, dosbox for DOS librarians (dosrun).
+  set(CPACK_DEBIAN_PACKAGE_SUGGESTS "binutils, dosbox")
   set(CPACK_STRIP_FILES TRUE)
   # The same package from every packing of one source tree: the date,
   # time zone and locale (cmake/cpack-options.cmake), the modes

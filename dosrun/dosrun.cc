@@ -48,6 +48,9 @@ namespace {
 constexpr int FAILURE_STATUS = 255;
 constexpr long DEFAULT_TIME_LIMIT = 600;
 constexpr double STOP_GRACE_SECONDS = 2.0;
+// The longest directory path DOS keeps as a drive's current directory,
+// after the drive: longer host paths become drives of their own.
+constexpr size_t DOS_DIR_MAX = 64;
 
 // What the run holds, for the failure path's cleanup.
 struct Run {
@@ -725,8 +728,9 @@ int main(int argc, char** argv) {
         if (const char* value = getenv(name)) note_letters(value, v);
 
     // The current directory and the program's directory in DOS terms.
+    // (A DOS current directory holds at most 64 characters after "C:".)
     v.cwd_dos = dos_form(v.cwd);
-    if (v.cwd_dos.empty()) {
+    if (v.cwd_dos.empty() || v.cwd_dos.size() > 2 + DOS_DIR_MAX) {
         v.cwd_drive = true;
         v.cwd_letter = free_letter(v);
         v.cwd_dos = std::string(1, v.cwd_letter) + ":\\";
@@ -736,7 +740,7 @@ int main(int argc, char** argv) {
     v.program_host = absolute(v.cwd, program);
     const std::string program_dir = v.program_host.substr(0, v.program_host.rfind('/'));
     const std::string program_dir_dos = dos_form(program_dir.empty() ? "/" : program_dir);
-    if (program_dir_dos.empty()) {
+    if (program_dir_dos.empty() || program_dir_dos.size() > 2 + DOS_DIR_MAX) {
         v.program_drive = true;
         v.program_letter = free_letter(v);
         v.program_dos = std::string(1, v.program_letter) + ":\\" + upper(base);
@@ -784,8 +788,9 @@ int main(int argc, char** argv) {
     if (result[0] != 'R') fail("DOS did not start " + v.program_dos + ": " + exec_error_text(a | b << 8));
     remove_private_dir();
     struct timespec zero = {0, 0};
-    sig = sigtimedwait(&set, nullptr, &zero);
-    if (sig > 0 && sig != SIGCHLD) die_by(sig);
+    while ((sig = sigtimedwait(&set, nullptr, &zero)) > 0) {
+        if (sig != SIGCHLD) die_by(sig);
+    }
     if (run_state.status_fd >= 0) {
         const std::string line = "ran " + std::to_string(a + 256 * b) + "\n";
         write_all(run_state.status_fd, line.data(), line.size());

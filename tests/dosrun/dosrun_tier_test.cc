@@ -166,6 +166,12 @@ const Row ROWS[] = {
     {.name = "LONGCWD", .dir = "Long Dir With Blanks", .files = "A.OBJ Q.LIB", .args = {"q", "zt", "c", "y"},
      .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
      .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
+    // ... and so does one of DOS names whose DOS path would be too long for
+    // DOS to keep as its current directory.
+    {.name = "DEEP", .dir = "AAAAAAAA/BBBBBBBB/CCCCCCCC/DDDDDDDD/EEEEEEEE/FFFFFFFF/GGGGGGGG",
+     .files = "A.OBJ Q.LIB", .args = {"q", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
     // ... where a path that climbs out of it with ".." (here the library's
     // path, found along LIB) is refused.
     {.name = "CLIMB", .dir = "Long Dir With Blanks", .files = "A.OBJ", .beside = "LIBS/QVM.LIB",
@@ -198,8 +204,9 @@ const Row ROWS[] = {
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // dosrun by itself: the exit status is the program's exit code; its
     // own failures are a line on standard error and 255.
-    {.name = "RUNNER", .files = "A.OBJ", .librarian = "TOOL.EXE", .code = 7, .runner = "TOOL.EXE -X A.OBJ",
-     .status = 7, .out = RAN, .tail = "-X A.OBJ"},
+    // (Its tail is passed as it is: a DOS batch line would expand the %.)
+    {.name = "RUNNER", .files = "A.OBJ", .librarian = "TOOL.EXE", .code = 7, .runner = "TOOL.EXE -X %PATH% A.OBJ",
+     .status = 7, .out = RAN, .tail = "-X %PATH% A.OBJ"},
     {.name = "NOTDOS", .files = "TOOL.EXE=0", .librarian = "", .runner = "TOOL.EXE",
      .status = 255, .err = "dosrun: TOOL.EXE: not a DOS program\n"},
     {.name = "MISSING", .librarian = "", .runner = "TOOL.EXE",
@@ -211,6 +218,7 @@ struct Ran {
     std::string dir;
     std::string dos_dir;
     std::string tmpdir;
+    std::string home;
     support::Result result;
 };
 
@@ -221,6 +229,8 @@ Ran run_row(const Row& row) {
     fs::create_directories(base);
     r.tmpdir = base + "/TMP";
     fs::create_directories(r.tmpdir);
+    r.home = base + "/HOME";
+    fs::create_directories(r.home);
     r.dir = base + "/" + (row.dir != nullptr ? row.dir : "CASE");
     r.dos_dir = dos_form(base + "/CASE");
     fs::create_directories(r.dir);
@@ -230,7 +240,8 @@ Ran run_row(const Row& row) {
     support::make_fixture(base, row.beside, [](const std::string&, const std::string&) {});
     if (row.librarian[0] != '\0') make_dos_librarian(r.dir + "/" + row.librarian, row.code);
 
-    std::map<std::string, std::string> env{{"TMPDIR", r.tmpdir}, {"DOSRUN_TIME_LIMIT", "60"}};
+    std::map<std::string, std::string> env{
+        {"TMPDIR", r.tmpdir}, {"HOME", r.home}, {"DOSRUN_TIME_LIMIT", "60"}};
     env["PATH"] = row.path != nullptr ? replace_all(row.path, "%ROOT%", r.dir) : "/usr/bin:/bin";
     env["OBLIST_DOSBOX"] = row.emulator ? dosbox_program : "";
     if (row.lib != nullptr) env["LIB"] = replace_all(row.lib, "%DOSROOT%", r.dos_dir);
@@ -297,6 +308,7 @@ void judge_row(const Row& row, const Ran& r) {
         EXPECT_EQ(record(r.dir, "SEEN.RSP").value_or("(none)"), row.rsp);
     }
     EXPECT_TRUE(empty_dir(r.tmpdir)) << "dosrun's private directory is left in " << r.tmpdir;
+    EXPECT_TRUE(empty_dir(r.home)) << "DOSBox wrote in HOME";
 }
 
 class DosrunTier : public ::testing::Test {};
