@@ -108,10 +108,17 @@ bool start_case(const std::string& program, const std::string& dir, const std::v
     PROCESS_INFORMATION process{};
     std::wstring command = wide(line);
     command.push_back(L'\0');
-    const BOOL ok =
-        CreateProcessW(wide(program).c_str(), &command[0], nullptr, nullptr, TRUE, CREATE_UNICODE_ENVIRONMENT,
-                       &block[0], wide(dir).c_str(), &startup, &process);
-    const DWORD error = GetLastError();
+    // Wine now and then refuses a start with ERROR_INTERNAL_ERROR (1359)
+    // under load, before the program has run at all: that start is tried
+    // again, a few times.
+    BOOL ok = FALSE;
+    DWORD error = ERROR_SUCCESS;
+    for (int attempt = 0; attempt < 5; ++attempt) {
+        ok = CreateProcessW(wide(program).c_str(), &command[0], nullptr, nullptr, TRUE,
+                            CREATE_UNICODE_ENVIRONMENT, &block[0], wide(dir).c_str(), &startup, &process);
+        error = GetLastError();
+        if (ok != 0 || error != ERROR_INTERNAL_ERROR) break;
+    }
     CloseHandle(in);
     CloseHandle(out);
     CloseHandle(err);
