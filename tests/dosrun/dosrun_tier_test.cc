@@ -464,6 +464,7 @@ int main(int argc, char** argv) {
     if (mkdtemp(templ) == nullptr) return 1;
     scratch = templ;
     const int status = RUN_ALL_TESTS();
-    support::keep_or_remove_scratch(status == 0, scratch, "The dosrun scratch folder", " (a folder for each case)");
+    support::keep_or_remove_scratch(status == 0, scratch, "The dosrun scratch folder",
+                                    " (a folder for each case)");
     return status;
 }
