@@ -163,6 +163,14 @@ const char* service_failure() {
     return nullptr;
 }
 
+bool response_can_hold(const char*) {
+    return true;  // as on POSIX: any byte of a name
+}
+
+bool reads_as_other_file(const FindRecord*) {
+    return false;  // the librarian is no DOS program run in an emulator
+}
+
 }  // namespace dos
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {

@@ -158,6 +158,14 @@ inline const Case CASES[] = {
      .args = {"qvm", "ms", "c", "n"},
      .status = 0, .out = TXT_WRITTEN_MS,
      .rsp_name = "$_MS_$.RSP", .rsp = "%ROOT%\\L2\\QVM.LIB /NOI\n\nQVM.LST;\n"},
+    // The header line cannot quote a library path that holds a blank: a
+    // POSIX volume keeps no short name for it, so a warning names it and
+    // the next element is tried (on Windows the short path is taken).
+    {.name = "LIBBLANK", .tiers = POSIX, .files = "ZLIB.EXE=0 MY%20LIBS/QVM.LIB LIBS/QVM.LIB",
+     .lib = "%ROOT%\\MY LIBS;%ROOT%\\LIBS", .args = {"qvm", "zt", "c", "n"},
+     .status = 2, .out = "OBLIST: Warning - can't put library path in response file: %ROOT%\\MY?LIBS\\QVM.LIB\n"
+         TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIBS\\QVM.LIB/B\n\nQVM.LST;\n"},
     {.name = "ROLIB", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n"},
