@@ -71,6 +71,9 @@ if(BUILD_TESTING)
     DEPENDS $<TARGET_OBJECTS:standin_exe_objects> ${OBLIST_EXE_SCRIPT}
     COMMAND_EXPAND_LISTS VERBATIM)
   add_custom_target(standin_exe ALL DEPENDS ${PROJECT_BINARY_DIR}/STANDIN.EXE)
+  # The objects' target is built first: a dependency on its object files
+  # alone orders nothing in a parallel build.
+  add_dependencies(standin_exe standin_exe_objects)
 endif()
 
 # BARELOOP.COM, the yardstick of the DOS benchmark (bench/dos_run.sh):

@@ -93,13 +93,19 @@ function(oblist_install_rules)
   install(FILES ${changelog_gz} DESTINATION ${CMAKE_INSTALL_DOCDIR})
 
   string(REPLACE ";" "\" \"" settings "\"${oblist_man_page_settings}\"")
+  # Each install makes its page in a directory of its own, so that two
+  # installs of one build tree at once (a package and a prefix, say) never
+  # write or read each other's page.
   install(CODE "
-    set(page \"${PROJECT_BINARY_DIR}/packaging/oblist.1\")
+    string(RANDOM LENGTH 16 tag)
+    set(dir \"${PROJECT_BINARY_DIR}/packaging/page-\${tag}\")
+    set(page \"\${dir}/oblist.1\")
     execute_process(COMMAND \"${CMAKE_COMMAND}\" ${settings} \"-DPREFIX=\${CMAKE_INSTALL_PREFIX}\"
                             \"-DOUTPUT=\${page}\" \"-DGZIP=${OBLIST_GZIP}\"
                             -P \"${PROJECT_SOURCE_DIR}/cmake/man-page.cmake\"
                     COMMAND_ERROR_IS_FATAL ANY)
     file(INSTALL \"\${page}.gz\" DESTINATION \"\${CMAKE_INSTALL_PREFIX}/${CMAKE_INSTALL_MANDIR}/man1\")
+    file(REMOVE_RECURSE \"\${dir}\")
   ")
 
   # A Debian package: `cpack -G DEB` in the build tree.

@@ -59,6 +59,18 @@ unsigned char key_byte(const KeyView& v, text::Size at) {
 // Eight bytes of the key from `at` on, the first in the top byte; `more`
 // is set when the key has any byte from `at` on.
 unsigned long long key_chunk(const char* name, text::Size at, bool& more) {
+    if (at == 0) {
+        // Most names begin with a base name of eight bytes or more: then
+        // the first eight bytes of the key are theirs, upper-cased.
+        unsigned long long k = 0;
+        text::Size i = 0;
+        for (; i < 8 && name[i] != '\0' && name[i] != '.'; ++i)
+            k = (k << 8) | static_cast<unsigned char>(text::upper(name[i]));
+        if (i == 8) {
+            more = true;
+            return k;
+        }
+    }
     const KeyView v = view_of(name);
     if (at < key_length(v)) more = true;
     unsigned long long k = 0;

@@ -117,17 +117,18 @@ bool dos_program_runs(const std::string& tmpdir) {
 // ---- The table ---------------------------------------------------------
 
 struct Row {
-    const char* name;                    // the case's folder, a short name
-    const char* dir = nullptr;           // its host name, when that is to be no DOS name
-    const char* files = "";              // the fixture (support::parse_fixture)
-    const char* beside = "";             // a fixture beside the case's folder
-    const char* librarian = "ZLIB.EXE";  // the DOS stand-in's path in the folder; "" none
-    int code = 0;                        // its exit code
-    const char* path = nullptr;          // PATH ("%ROOT%" the folder); nullptr: /usr/bin:/bin
-    const char* lib = nullptr;           // LIB ("%DOSROOT%" the folder's DOS form); nullptr: unset
-    bool emulator = true;                // OBLIST_DOSBOX names dosbox (else it is empty)
-    std::vector<std::string> args{};     // oblist's arguments
-    const char* runner = nullptr;        // run dosrun with these words instead (blank-separated)
+    const char* name;                     // the case's folder, a short name
+    const char* dir = nullptr;            // its host name, when that is to be no DOS name
+    const char* files = "";               // the fixture (support::parse_fixture)
+    const char* beside = "";              // a fixture beside the case's folder
+    const char* librarian = "ZLIB.EXE";   // the DOS stand-in's path in the folder; "" none
+    int code = 0;                         // its exit code
+    const char* path = nullptr;           // PATH ("%ROOT%" the folder); nullptr: /usr/bin:/bin
+    const char* lib = nullptr;            // LIB ("%DOSROOT%" the folder's DOS form); nullptr: unset
+    bool emulator = true;                 // OBLIST_DOSBOX names dosbox (else it is empty)
+    const char* fake_emulator = nullptr;  // or a script of this text, which it names
+    std::vector<std::string> args{};      // oblist's arguments
+    const char* runner = nullptr;         // run dosrun with these words instead (blank-separated)
     int status = 0;
     const char* out = "";
     const char* err = "";  // standard error after the banner (dosrun: all of it)
@@ -202,6 +203,15 @@ const Row ROWS[] = {
          REASON("ZLIB.EXE is a DOS program and there is no DOS emulator: install dosbox or set OBLIST_DOSBOX")
          TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
+    // An emulator that gives up at once (as DOSBox does without a video
+    // driver, with status 0): the program did not run, and dosrun says so.
+    {.name = "GIVESUP", .files = "A.OBJ",
+     .fake_emulator = "#!/bin/sh\necho \"Exit to error: Can't init SDL No available video device\"\n",
+     .args = {"q", "zt", "c", "y"},
+     .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
+         REASON("DOSBox did not run the program (Exit to error: Can't init SDL No available video device)")
+         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // dosrun by itself: the exit status is the program's exit code; its
     // own failures are a line on standard error and 255.
     // (Its tail is passed as it is: a DOS batch line would expand the %.)
@@ -244,6 +254,10 @@ Ran run_row(const Row& row) {
         {"TMPDIR", r.tmpdir}, {"HOME", r.home}, {"DOSRUN_TIME_LIMIT", "60"}};
     env["PATH"] = row.path != nullptr ? replace_all(row.path, "%ROOT%", r.dir) : "/usr/bin:/bin";
     env["OBLIST_DOSBOX"] = row.emulator ? dosbox_program : "";
+    if (row.fake_emulator != nullptr) {
+        support::write_file(base + "/EMULATOR", row.fake_emulator, 0755);
+        env["OBLIST_DOSBOX"] = base + "/EMULATOR";
+    }
     if (row.lib != nullptr) env["LIB"] = replace_all(row.lib, "%DOSROOT%", r.dos_dir);
     support::Spawn spawn{.program = OBLIST_BINARY, .dir = r.dir, .env = env, .timeout_seconds = 120};
     if (row.runner != nullptr) {
@@ -464,6 +478,7 @@ int main(int argc, char** argv) {
     if (mkdtemp(templ) == nullptr) return 1;
     scratch = templ;
     const int status = RUN_ALL_TESTS();
-    support::keep_or_remove_scratch(status == 0, scratch, "dosrun tier: cases kept in", "");
+    support::keep_or_remove_scratch(status == 0, scratch, "The dosrun scratch folder",
+                                    " (a folder for each case)");
     return status;
 }
