@@ -26,6 +26,7 @@
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
 #include "tests/support/judge.h"
+#include "tests/support/recipe.h"
 #include "tests/support/texts.h"
 
 namespace dos_tier {
@@ -91,8 +92,6 @@ struct Recipe {
     int status;           // the ERRORLEVEL after the batch file
 };
 const Recipe RECIPES[] = {{"RECIPE", nullptr, 2}, {"RECIPEF", "M", 250}};
-const char* const MODELS[] = {"S", "M", "C", "L"};
-const char* const MODULES[] = {"ADD.OBJ", "MUL.OBJ", "NEG.OBJ"};
 
 // Lays out the recipe's folder and returns the lines that run it.
 std::string lay_out_recipe(const std::string& c, const Recipe& r) {
@@ -100,19 +99,8 @@ std::string lay_out_recipe(const std::string& c, const Recipe& r) {
     mkdir(dir.c_str(), 0755);
     mkdir((dir + "/BIN").c_str(), 0755);
     dosbox::make_librarian(STANDIN_COM, dir + "/BIN/ZLIB.EXE", "0");
-    std::string bat;
-    for (char ch : support::read_file(RECIPE_BAT)) {
-        if (ch == '\n' && (bat.empty() || bat.back() != '\r')) bat += '\r';
-        bat += ch;
-    }
-    support::write_file(dir + "/BUILDLIB.BAT", bat);
-    for (const char* model : MODELS) {
-        const std::string objects = dir + "/" + model;
-        mkdir(objects.c_str(), 0755);
-        for (const char* module : MODULES) support::write_file(objects + "/" + module, module);
-        if (r.blocked != nullptr && std::string(r.blocked) == model)
-            mkdir((objects + "/$_ZT_$.RSP").c_str(), 0755);
-    }
+    support::lay_out_batch_recipe(dir, RECIPE_BAT);
+    if (r.blocked != nullptr) mkdir((dir + "/" + r.blocked + "/$_ZT_$.RSP").c_str(), 0755);
     const std::string root = std::string("C:\\") + r.name;
     return "CD " + root + "\r\nSET PATH=C:\\;" + root + "\\BIN\r\nSET LIB=\r\nCALL BUILDLIB.BAT S M C L\r\n" +
            "CALL C:\\RC.BAT " + r.name + "\r\n";
@@ -228,7 +216,7 @@ TEST(DosRecipe, BuildsEachModelWhereItsObjectsAre) {
         ASSERT_TRUE(support::exists(results)) << "the batch file did not return";
         EXPECT_EQ(r.status, dosbox::read_status(results));
         bool ran = true;
-        for (const char* model : MODELS) {
+        for (const char* model : support::RECIPE_MODELS) {
             SCOPED_TRACE(model);
             const std::string dir = run.scratch + "/C/" + r.name + "/" + model;
             if (r.blocked != nullptr && std::string(r.blocked) == model) ran = false;

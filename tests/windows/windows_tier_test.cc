@@ -26,6 +26,7 @@
 #include "tests/support/fixture.h"
 #include "tests/support/judge.h"
 #include "tests/support/process.h"
+#include "tests/support/recipe.h"
 #include "tests/support/texts.h"
 #include "tests/windows/windows_cases.h"
 
@@ -234,8 +235,6 @@ struct Recipe {
     int models_run;         // the models whose librarian ran
 };
 const Recipe RECIPES[] = {{"RECIPE", "0", 2, 4}, {"RECIPEL", "3", 251, 1}};
-const char* const MODELS[] = {"S", "M", "C", "L"};
-const char* const MODULES[] = {"ADD.OBJ", "MUL.OBJ", "NEG.OBJ"};
 
 // Lays out the recipe's folder and returns the plan lines that run it.
 std::string lay_out_recipe(const std::string& t, const Recipe& r) {
@@ -243,22 +242,12 @@ std::string lay_out_recipe(const std::string& t, const Recipe& r) {
     mkdir(dir.c_str(), 0755);
     mkdir((dir + "/BIN").c_str(), 0755);
     make_win_librarian(dir + "/BIN/ZLIB.EXE", r.librarian);
-    std::string bat;
-    for (char ch : support::read_file(RECIPE_BAT)) {
-        if (ch == '\n' && (bat.empty() || bat.back() != '\r')) bat += '\r';
-        bat += ch;
-    }
-    support::write_file(dir + "/BUILDLIB.BAT", bat);
-    for (const char* model : MODELS) {
-        const std::string objects = dir + "/" + model;
-        mkdir(objects.c_str(), 0755);
-        for (const char* module : MODULES) support::write_file(objects + "/" + module, module);
-    }
+    support::lay_out_batch_recipe(dir, RECIPE_BAT);
     const std::string root = std::string("T:\\") + r.name;
     std::string plan = "CASE " + root + "\r\nENV SystemRoot=C:\\windows\r\n";
     plan += "ENV Path=T:\\;" + root + "\\BIN;C:\\windows\\system32;C:\\windows\r\n";
     plan += "ENV PATHEXT=.COM;.EXE;.BAT\r\nARG /c\r\nARG BUILDLIB.BAT\r\n";
-    for (const char* model : MODELS) plan += std::string("ARG ") + model + "\r\n";
+    for (const char* model : support::RECIPE_MODELS) plan += std::string("ARG ") + model + "\r\n";
     return plan + "RUN T:\\R\\" + r.name + "\r\n";
 }
 
@@ -436,7 +425,7 @@ TEST(WindowsRecipe, TheBatchFileBuildsEachModelWhereItsObjectsAre) {
         EXPECT_EQ(r.status, read_exit_code(results + ".RC"));
         const std::string out = support::read_file(results + ".OUT");
         for (int i = 0; i < 4; ++i) {
-            const char* model = MODELS[i];
+            const char* model = support::RECIPE_MODELS[i];
             SCOPED_TRACE(model);
             const std::string dir = run.scratch + "/T/" + r.name + "/" + model;
             const std::string built = std::string("BUILDLIB: CALC") + model + ".LIB built\r\n";
