@@ -9,14 +9,8 @@ set -euo pipefail
 prefix=$1
 exe=$2
 standin=$3
-if ! command -v wine >/dev/null || ! command -v tmux >/dev/null; then
-  if [ "${OBLIST_UNDER_CI:-OFF}" = ON ]; then
-    echo "wine or tmux not found: the windows tier cannot run under CI" >&2
-    exit 1
-  fi
-  echo "wine or tmux not found: the console test is skipped"
-  exit 77
-fi
+source "${BASH_SOURCE[0]%/*}/need_tools.sh"
+need_tools wine tmux
 scratch=$(mktemp -d)
 socket="$scratch/tmux.sock"
 cleanup() {

@@ -8,14 +8,8 @@
 set -euo pipefail
 prefix=$1
 exe=$2
-if ! command -v wine >/dev/null; then
-  if [ "${OBLIST_UNDER_CI:-OFF}" = ON ]; then
-    echo "wine not found: the windows tier cannot run under CI" >&2
-    exit 1
-  fi
-  echo "wine not found: the windows tier is skipped"
-  exit 77
-fi
+source "${BASH_SOURCE[0]%/*}/need_tools.sh"
+need_tools wine
 scratch=$(mktemp -d)
 trap 'rm -rf "$scratch"' EXIT
 # The program as a command of its own, started under Wine in the tier's

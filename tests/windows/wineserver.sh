@@ -9,14 +9,8 @@ action=$1
 export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
 unset DISPLAY WAYLAND_DISPLAY
 
-if ! command -v wine >/dev/null || ! command -v wineserver >/dev/null; then
-  if [ "${OBLIST_UNDER_CI:-OFF}" = ON ]; then
-    echo "wine not found: the windows tier cannot run under CI" >&2
-    exit 1
-  fi
-  echo "wine not found: the windows tier is skipped"
-  exit 77
-fi
+source "${BASH_SOURCE[0]%/*}/need_tools.sh"
+need_tools wine wineserver
 
 case "$action" in
 start)
