@@ -20,6 +20,22 @@ dos::StartResult try_start(const char* path, const char* const* argv, const dos:
     return result;
 }
 
+// Offers `visit` each candidate of the librarian search in turn, the
+// program as named (the current directory first) and then along PATH,
+// until it takes one (returns true); false when it took none.
+template <typename Visit>
+bool each_candidate(const char* program, Visit visit) {
+    if (visit(program)) return true;
+    const char* value = dos::get_env("PATH");
+    if (value == nullptr || text::length(program) > PROGRAM_NAME_MAX) return false;
+    ListWalk walk = list_walk(value);
+    ProgramPath path;
+    while (next_program_path(walk, dos::RUN_ELEMENT_CUT, program, path)) {
+        if (visit(path.text)) return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 const char* program_file_name(LibrarianCode code) {
@@ -65,33 +81,23 @@ int start_and_wait(const char* program, const char* const* argv) {
     dos::CommandTail tail;
     if (!build_command_tail(argv, tail)) return -1;
     int status = -1;
-    dos::StartResult r = try_start(program, argv, tail, &status);
-    if (r == dos::StartResult::RAN) return status;
-    if (r == dos::StartResult::REFUSED) return -1;
-
-    const char* value = dos::get_env("PATH");
-    if (value == nullptr || text::length(program) > PROGRAM_NAME_MAX) return -1;
-    ListWalk walk = list_walk(value);
-    ProgramPath path;
-    while (next_program_path(walk, dos::RUN_ELEMENT_CUT, program, path)) {
-        r = try_start(path.text, argv, tail, &status);
-        if (r == dos::StartResult::RAN) return status;
-        if (r == dos::StartResult::REFUSED) return -1;
-    }
-    return -1;
+    const bool ended = each_candidate(program, [&](const char* candidate) {
+        const dos::StartResult r = try_start(candidate, argv, tail, &status);
+        if (r == dos::StartResult::REFUSED) status = -1;  // the search ends refused
+        return r != dos::StartResult::NOT_FOUND;
+    });
+    return ended ? status : -1;
 }
 
 bool librarian_runs_emulated(LibrarianCode code) {
-    const char* program = program_file_name(code);
-    if (dos::program_present(program)) return dos::program_runs_emulated(program);
-    const char* value = dos::get_env("PATH");
-    if (value == nullptr) return false;
-    ListWalk walk = list_walk(value);
-    ProgramPath path;
-    while (next_program_path(walk, dos::RUN_ELEMENT_CUT, program, path)) {
-        if (dos::program_present(path.text)) return dos::program_runs_emulated(path.text);
-    }
-    return false;
+    // The first candidate present.
+    bool emulated = false;
+    (void)each_candidate(program_file_name(code), [&](const char* candidate) {
+        if (!dos::program_present(candidate)) return false;
+        emulated = dos::program_runs_emulated(candidate);
+        return true;
+    });
+    return emulated;
 }
 
 void run_librarian(LibrarianCode code, const char* response_name,
