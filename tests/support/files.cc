@@ -1,6 +1,8 @@
 #include "tests/support/files.h"
 
 #include <dirent.h>
+#include <errno.h>
+#include <fcntl.h>
 #include <stdlib.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -22,12 +24,24 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+// Opened close-on-exec: the tiers write programs and start them from
+// several threads at once, and a descriptor open for writing that a child
+// of another thread carried across its start would make the start of the
+// written program fail ("Text file busy").
 void write_file(const std::string& path, const std::string& content, unsigned mode) {
-    {
-        std::ofstream out(path, std::ios::binary | std::ios::trunc);
-        out << content;
-        if (!out) throw std::runtime_error("cannot write " + path);
+    const int fd = open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0600);
+    if (fd < 0) throw std::runtime_error("cannot write " + path);
+    size_t done = 0;
+    while (done < content.size()) {
+        const ssize_t n = write(fd, content.data() + done, content.size() - done);
+        if (n < 0 && errno == EINTR) continue;
+        if (n <= 0) {
+            close(fd);
+            throw std::runtime_error("cannot write " + path);
+        }
+        done += static_cast<size_t>(n);
     }
+    if (close(fd) != 0) throw std::runtime_error("cannot write " + path);
     chmod(path.c_str(), mode);
 }
 
