@@ -90,10 +90,13 @@ int start_and_wait(const char* program, const char* const* argv) {
 }
 
 bool librarian_runs_emulated(LibrarianCode code) {
-    // The first candidate present.
+    // The program the start would take: the first candidate present that
+    // may run.  The start passes the others over with a warning; this
+    // question passes them over silently.
     bool emulated = false;
     (void)each_candidate(program_file_name(code), [&](const char* candidate) {
         if (!dos::program_present(candidate)) return false;
+        if (dos::program_trust(candidate) != dos::ProgramTrust::TRUSTED) return false;
         emulated = dos::program_runs_emulated(candidate);
         return true;
     });

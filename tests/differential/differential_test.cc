@@ -463,9 +463,11 @@ Outcome dos_outcome(const std::string& work, const Scenario& s) {
 
 // The POSIX stand-ins: one file per action, hard-linked into the trees
 // (a copy of the static stand-in is large).  All are written before the
-// runs begin: a child started meanwhile by another thread would inherit
-// the descriptor being written, and the file could then not be executed
-// (ETXTBSY) while that child lives.
+// POSIX runs begin, but the DOS side's thread starts DOSBox meanwhile:
+// a child that carried the descriptor being written would keep every
+// start of that stand-in failing with ETXTBSY ("Text file busy", status
+// -1) while it lives.  support::write_file opens its file close-on-exec
+// for that reason.
 class PosixLibrarians {
 public:
     PosixLibrarians(std::string pool, const std::vector<Scenario>& scenarios) : pool_(std::move(pool)) {
