@@ -103,14 +103,12 @@ HANDLE open_entry(const wchar_t* wide, bool follow, BY_HANDLE_FILE_INFORMATION& 
         *error = GetLastError();
         return h;
     }
-    if (GetFileInformationByHandle(h, &info) == 0 ||
-        (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0) {
-        *error =
-            (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0 ? ERROR_ACCESS_DENIED : GetLastError();
-        (void)CloseHandle(h);
-        return INVALID_HANDLE_VALUE;
-    }
-    return h;
+    const bool known = GetFileInformationByHandle(h, &info) != 0;
+    if (known && (info.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) == 0) return h;
+    // A folder is no program file, as on POSIX.
+    *error = known ? ERROR_ACCESS_DENIED : GetLastError();
+    (void)CloseHandle(h);  // opened to be read
+    return INVALID_HANDLE_VALUE;
 }
 
 }  // namespace
