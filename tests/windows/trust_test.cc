@@ -106,17 +106,17 @@ struct FolderRow {
     bool open;
 };
 
+// The DACL of the root of C: on a default installation.
+#define ROOT_OF_C_DACL                                          \
+    L"D:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)" \
+    L"(A;OICIIO;SDGXGWGR;;;AU)(A;;LC;;;AU)"
+
 const FolderRow FOLDER_ROWS[] = {
     {"Wine: the user's folder, 0755", WINE_FOLDER(L"0x1200a9"), false},
     {"Wine: the user's folder, 0777", WINE_FOLDER(L"0x1301ff"), true},
     {"a profile's folder", L"O:" USER L"D:(A;OICIID;FA;;;SY)(A;OICIID;FA;;;BA)(A;OICIID;FA;;;" USER L")",
      false},
-    {"the root of C: (anyone may make a folder)",
-     L"O"
-     L":" TRUSTED_INSTALLER L"D:(A;OICI;FA;;;BA)(A;OICI;FA;;;SY)(A;OICI;0x1200a9;;;BU)(A;OICIIO;SDGXGWGR;;;"
-                            L"AU)"
-     L"(A;;LC;;;AU)",
-     true},
+    {"the root of C: (anyone may make a folder)", L"O:" TRUSTED_INSTALLER ROOT_OF_C_DACL, true},
     {"others may add files", L"O:" USER L"D:(A;;0x2;;;BU)", true},
     {"others may add folders", L"O:" USER L"D:(A;;0x4;;;BU)", true},
     {"others may delete entries", L"O:" USER L"D:(A;;DC;;;BU)", true},
