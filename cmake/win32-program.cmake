@@ -106,4 +106,12 @@ if(BUILD_TESTING)
   set_target_properties(oblist_win_standin PROPERTIES OUTPUT_NAME standin)
   target_link_options(oblist_win_standin PRIVATE -s)  # the tier lays out many copies
   set_target_properties(oblist_win_runner PROPERTIES OUTPUT_NAME runner)
+  # The shared-host rules of the backend, checked under Wine in the same
+  # start (tests/windows/trust_test.cc): started, as oblist.exe is, at the
+  # backend's wmain.
+  add_executable(oblist_win_trust_test tests/windows/trust_test.cc)
+  target_link_libraries(oblist_win_trust_test PRIVATE oblist_dos)
+  target_link_options(oblist_win_trust_test PRIVATE -municode)
+  set_target_properties(oblist_win_trust_test PROPERTIES RUNTIME_OUTPUT_DIRECTORY ${PROJECT_BINARY_DIR}
+                                                         OUTPUT_NAME trusttst)
 endif()

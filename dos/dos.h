@@ -172,7 +172,7 @@ bool program_present(const char* path);
 // the current directory (by its bare name or through a PATH element that
 // names that directory) must be the user's or the system's and writable
 // by no one else; one that is not counts as a file that cannot be opened.
-// Programs elsewhere, and every program on DOS and Windows, are TRUSTED.
+// Programs elsewhere, and every program on DOS, are TRUSTED.
 // start_program judges the file it starts again, and starts none that
 // fails.
 enum class ProgramTrust { TRUSTED, OTHER_OWNER, OTHERS_MAY_WRITE, GROUP_MAY_WRITE };
@@ -180,8 +180,8 @@ ProgramTrust program_trust(const char* path);
 
 // Whether the current directory lets other users replace its entries: it
 // is writable by them and not sticky, so that another user may swap the
-// response file between its close and the librarian's read.  Always
-// false on DOS and Windows.
+// response file between its close and the librarian's read (on Windows:
+// others may add, delete or rename its entries).  Always false on DOS.
 bool current_directory_open_to_others();
 
 // The command tail of a program start: a length byte, the text, and a

@@ -44,6 +44,6 @@ cppcheck --enable=warning,style,performance,portability --std=c++17 --inline-sup
 cppcheck --enable=warning,style,performance,portability --std=c++17 --inline-suppr --quiet \
   --error-exitcode=1 --suppress=useStlAlgorithm --suppress=unusedStructMember -I . -I dos/msdos $msdos
 cppcheck --enable=warning,style,performance,portability --std=c++17 --inline-suppr --quiet \
-  --error-exitcode=1 --suppress=useStlAlgorithm -I . -I dos/win32 $win32 tests/windows/standin.cc \
+  --error-exitcode=1 --suppress=useStlAlgorithm -I . -I dos/win32 $win32 tests/windows/standin.cc tests/windows/trust_test.cc \
   tests/windows/runner.cc
 echo "analysis: clean"

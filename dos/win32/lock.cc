@@ -10,10 +10,8 @@
 #include "win32.h"
 
 namespace dos {
-namespace {
+namespace win32 {
 
-// The user's token information of one kind, in `room`; nullptr when the
-// system does not give it.
 void* token_information(TOKEN_INFORMATION_CLASS kind, void* room, DWORD size) {
     HANDLE token;
     if (OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token) == 0) return nullptr;
@@ -22,6 +20,12 @@ void* token_information(TOKEN_INFORMATION_CLASS kind, void* room, DWORD size) {
     (void)CloseHandle(token);
     return ok ? room : nullptr;
 }
+
+}  // namespace win32
+
+namespace {
+
+using win32::token_information;
 
 void append_hex(wchar_t* out, text::Size& used, DWORD value) {
     for (int shift = 28; shift >= 0; shift -= 4) out[used++] = L"0123456789ABCDEF"[(value >> shift) & 0xFU];

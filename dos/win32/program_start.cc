@@ -1,6 +1,7 @@
 // The librarian's start on Windows: CreateProcessW from the path found,
-// as the application name, the 32-bit exit codes, the Ctrl-C end passed
-// on, the free-memory figure.
+// as the application name, with a program of the current folder judged
+// and held open until it has started (program_trust.cc), the 32-bit exit
+// codes, the Ctrl-C end passed on, the free-memory figure.
 #include <windows.h>
 
 #include "dos/dos.h"
@@ -161,10 +162,30 @@ FreeMemory free_memory() {
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
     (void)tail;  // the host passes a command line of its own
     failure_reason[0] = '\0';
-    if (SetConsoleCtrlHandler(ignore_break, TRUE) == 0) return StartResult::REFUSED;
-    PROCESS_INFORMATION process{};
+    // A program of the current folder is judged again and held, shared
+    // for reading alone, until it has started: no one can put another file
+    // in its place meanwhile.
+    win32::HeldProgram held;
+    ProgramTrust trust = ProgramTrust::TRUSTED;
     DWORD error = ERROR_SUCCESS;
-    if (!create_process(path, argv, process, &error)) {
+    const bool opened = win32::hold_program(path, held, &trust, &error);
+    if (opened && trust != ProgramTrust::TRUSTED) {
+        // Found untrusted after the search judged it trusted: a file put
+        // there meanwhile counts, as then, as one that cannot be opened.
+        win32::release_program(held);
+        text::Builder b = text::builder(failure_reason, sizeof failure_reason);
+        text::append(b, argv[0]);
+        text::append(b, ": another user may have put or changed it in the current directory");
+        return StartResult::NOT_FOUND;
+    }
+    if (SetConsoleCtrlHandler(ignore_break, TRUE) == 0) {
+        win32::release_program(held);
+        return StartResult::REFUSED;
+    }
+    PROCESS_INFORMATION process{};
+    const bool started = opened && create_process(path, argv, process, &error);
+    win32::release_program(held);
+    if (!started) {
         (void)SetConsoleCtrlHandler(ignore_break, FALSE);
         if (win32::out_of_resources(error)) {
             win32::note_failure("can't start ", path, error);
@@ -191,16 +212,6 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     (void)CloseHandle(process.hThread);
     (void)CloseHandle(process.hProcess);
     return result;
-}
-
-// Windows judges no program file by its owner (its own program search
-// takes the current directory first too), nor the current directory.
-ProgramTrust program_trust(const char* /*path*/) {
-    return ProgramTrust::TRUSTED;
-}
-
-bool current_directory_open_to_others() {
-    return false;
 }
 
 // The system's own words for the last refused start.

@@ -115,9 +115,36 @@ bool entry_attributes(const char* path, const wchar_t* wide, DWORD* attributes);
 
 // ---- Lock (lock.cc) ----
 
+// The user's token information of one kind, in `room`; nullptr when the
+// system does not give it.
+void* token_information(TOKEN_INFORMATION_CLASS kind, void* room, DWORD size);
+
+// Room for the TOKEN_USER of the process.
+struct TokenUserRoom {
+    alignas(8) unsigned char bytes[256];
+};
+
 // Whether the object of the handle (opened with READ_CONTROL) belongs to
 // the user this process runs as.
 bool belongs_to_user(HANDLE object, SE_OBJECT_TYPE type);
+
+// ---- Program trust (program_trust.cc) ----
+
+// A program file held open from its judgment to its start, shared for
+// reading alone: the entry, and where the entry is a link, the file it
+// names.  INVALID_HANDLE_VALUE where nothing is held.
+struct HeldProgram {
+    HANDLE entry;
+    HANDLE file;
+};
+
+// Opens and judges the program at `path` as start_program starts it: a
+// program whose folder is the current one is held, with the verdict on
+// it in *trust; any other program (or every one, with OBLIST_TRUST_CWD)
+// is TRUSTED and nothing is held.  False, with the system's error, when
+// the program cannot be opened or its security descriptor read.
+bool hold_program(const char* path, HeldProgram& held, ProgramTrust* trust, DWORD* error);
+void release_program(HeldProgram& held);
 
 // ---- Program start (program_start.cc) ----
 

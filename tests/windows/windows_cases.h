@@ -26,12 +26,26 @@ struct WindowsCase {
     // Run under a host locale whose ANSI code page is 932 (Japanese), not
     // 1252.
     bool code_page_932 = false;
+    // A shared host: an entry of the fixture ("." the case's folder) that
+    // every user may change (a file's mode 0666, a folder's 0777), one given
+    // to another uid (as root only: the case is skipped otherwise), and one
+    // more entry of the case's environment ("NAME=value"); nullptr: none.
+    const char* open_to_all = nullptr;
+    const char* foreign = nullptr;
+    const char* env = nullptr;
 };
 
 // The exit code of an end by Ctrl-C (CONTROL_C_EXIT, 0xC000013A).
 #define TXT_CTRL_C_EXIT "3221225786"
 
 #define TXT_RSP_Q_A "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"
+
+// A librarian of the current folder that is not run, then the search for
+// LIB.EXE, which is not there either.
+#define TXT_NOT_RUN_THEN_NONE(why) why "ZLIB.EXE\n" TXT_WARN_FALLBACK TXT_ERROR "MS Librarian not found\n"
+#define TXT_RAN_ZLIB_Q_A                                                                                \
+    .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"), .rsp_name = "$_ZT_$.RSP", \
+    .rsp = TXT_RSP_Q_A, .kept = false, .tail = "@ $_ZT_$.RSP"
 
 // clang-format off
 inline const WindowsCase WINDOWS_CASES[] = {
@@ -192,6 +206,40 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .status = 2,
            .out = TXT_WARN_LIB TXT_WARN_UNREADABLE "A.OBJ\\\n" TXT_WARN_UNREADABLE "a.obj\\deep\\\n" TXT_WRITTEN_ZT,
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A}},
+    // A shared host.  A librarian in the current folder runs only when the
+    // user, the system or the administrators own it and no one else may
+    // change it; else it is as a file that cannot be opened, after a
+    // warning.  OBLIST_TRUST_CWD (not empty) trusts the current folder's
+    // programs anyway; programs of other folders along Path are the user's
+    // choice.  (Wine shows a mode 0666 file as one that Everyone may
+    // change, a file of another uid as one that the anonymous logon owns.)
+    {.c = {.name = "PLANTW", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"},
+           .status = 254, .out = TXT_NOT_RUN_THEN_NONE(TXT_WARN_NOT_RUN_OTHERS)},
+     .open_to_all = "ZLIB.EXE"},
+    {.c = {.name = "PLANTWE", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"},
+           .status = 254, .out = TXT_NOT_RUN_THEN_NONE(TXT_WARN_NOT_RUN_OTHERS)},
+     .open_to_all = "ZLIB.EXE", .env = "OBLIST_TRUST_CWD="},
+    {.c = {.name = "PLANTWOK", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"}, TXT_RAN_ZLIB_Q_A},
+     .open_to_all = "ZLIB.EXE", .env = "OBLIST_TRUST_CWD=1"},
+    {.c = {.name = "PLANTO", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"},
+           .status = 254, .out = TXT_NOT_RUN_THEN_NONE(TXT_WARN_NOT_RUN_OWNER)},
+     .foreign = "ZLIB.EXE"},
+    {.c = {.name = "PLANTOOK", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"}, TXT_RAN_ZLIB_Q_A},
+     .foreign = "ZLIB.EXE", .env = "oblist_trust_cwd=yes"},
+    {.c = {.name = "PLANTBIN", .files = "A.OBJ BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN",
+           .args = {"q", "zt", "c", "y"}, TXT_RAN_ZLIB_Q_A},
+     .argv0 = "%ROOT%\\BIN\\ZLIB.EXE", .open_to_all = "BIN/ZLIB.EXE"},
+    // A current folder where others may add and delete entries, so that
+    // they may swap the response file before the librarian reads it: said
+    // once, when the librarian is to run.  (Wine shows a mode 0777 folder
+    // so, with the sticky bit or without.)
+    {.c = {.name = "SHAREDIR", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_WARN_SHARED_DIR TXT_FREE_FOR("ZLIB.EXE"),
+           .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A, .kept = false, .tail = "@ $_ZT_$.RSP"},
+     .open_to_all = "."},
+    {.c = {.name = "SHAREDN", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "n"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A},
+     .open_to_all = "."},
 };
 // clang-format on
 

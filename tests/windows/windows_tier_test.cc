@@ -257,6 +257,39 @@ std::string recipe_plan(const std::string& t) {
     return plan + "PROGRAM T:\\OBLIST.EXE\r\n";
 }
 
+// The uid that owns a case's foreign entry: no user's of this host.
+constexpr uid_t OTHER_UID = 61012;
+
+// The shared-host parts of a case's fixture in `dir`; false, with the
+// reason in `problem`, when they cannot be made.
+bool lay_out_shared_host(const std::string& dir, const WindowsCase& w, std::string& problem) {
+    if (w.open_to_all != nullptr) {
+        const bool folder = std::string(w.open_to_all) == ".";
+        const std::string path = folder ? dir : dir + "/" + w.open_to_all;
+        if (chmod(path.c_str(), folder ? 0777 : 0666) != 0) {
+            problem = "cannot chmod " + path;
+            return false;
+        }
+    }
+    if (w.foreign != nullptr && geteuid() == 0) {
+        const std::string path = dir + "/" + w.foreign;
+        if (lchown(path.c_str(), OTHER_UID, static_cast<gid_t>(-1)) != 0) {
+            problem = "cannot chown " + path;
+            return false;
+        }
+    }
+    return true;
+}
+
+// The Windows rules for a shared host checked where they run
+// (tests/windows/trust_test.cc), in a folder of their own.
+std::string trust_test_plan(const std::string& t) {
+    mkdir((t + "/TRUSTTST").c_str(), 0755);
+    support::write_file(t + "/TRUSTTST.EXE", support::read_file(TRUST_TEST_EXE));
+    return "PROGRAM T:\\TRUSTTST.EXE\r\nCASE T:\\TRUSTTST\r\nENV SystemRoot=C:\\windows\r\n"
+           "RUN T:\\R\\TRUSTTST\r\nPROGRAM T:\\OBLIST.EXE\r\n";
+}
+
 // Lays out every case under one scratch folder and runs them under Wine.
 WineRun prepare_and_run() {
     WineRun run;
@@ -288,9 +321,12 @@ WineRun prepare_and_run() {
                 return run;
             }
         }
+        if (!lay_out_shared_host(dir, w, run.problem)) return run;
+        if (w.foreign != nullptr && geteuid() != 0) continue;  // skipped: no other uid's files
         const std::string root = win_root(c);
         into += "CASE " + root + "\r\n";
         into += "ENV SystemRoot=C:\\windows\r\n";
+        if (w.env != nullptr) into += std::string("ENV ") + w.env + "\r\n";
         if (c.path != nullptr)
             into += std::string("ENV ") + w.path_name + "=" + support::expand_root(c.path, root) + "\r\n";
         if (c.lib != nullptr)
@@ -309,6 +345,7 @@ WineRun prepare_and_run() {
     plan += "CASE T:\\LOCKRUN\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
     plan += "SPAWN T:\\R\\LOCK1\r\nSLEEP 1500\r\nSPAWN T:\\R\\LOCK2\r\nWAIT\r\n";
     plan += recipe_plan(t);
+    plan += trust_test_plan(t);
     plan += interrupt_plan(t);
     plan += "END\r\n";
     support::write_file(t + "/PLAN.TXT", plan);
@@ -363,6 +400,7 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
     const std::string root = win_root(c);
     const std::string dir = run.scratch + "/T/" + c.name;
     const std::string results = run.scratch + "/T/R/" + c.name;
+    if (w.foreign != nullptr && geteuid() != 0) GTEST_SKIP() << "files of another uid need root";
     ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
 
     // A run that ends as a Ctrl-C ends a program has an exit code and no
@@ -405,7 +443,8 @@ TEST(WindowsCaseTables, NamesAreDirectoriesOfTheirOwn) {
         names.push_back(support::upper(name));
     }
     // The results folder and the folders of the runs outside the tables.
-    for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT", "P932"}) names.push_back(name);
+    for (const char* name : {"R", "LOCKRUN", "INTWRITE", "INTWAIT", "P932", "TRUSTTST"})
+        names.push_back(name);
     for (const Recipe& r : RECIPES) names.push_back(r.name);
     std::sort(names.begin(), names.end());
     EXPECT_EQ(names.end(), std::adjacent_find(names.begin(), names.end()));
@@ -449,6 +488,18 @@ TEST(WindowsRecipe, TheBatchFileBuildsEachModelWhereItsObjectsAre) {
             EXPECT_NE(std::string::npos, out.find("BUILDLIB: OBLIST failed for model S")) << out;
         }
     }
+}
+
+// The backend's shared-host rules, checked under Wine: the table of
+// security descriptors and the hold of a program of the current folder.
+TEST(WindowsTrust, TheRulesHoldWhereTheyRun) {
+    const WineRun& run = wine_run();
+    ASSERT_EQ("", run.problem);
+    const std::string results = run.scratch + "/T/R/TRUSTTST";
+    ASSERT_TRUE(support::exists(results + ".RC")) << "the checks did not run";
+    const std::string out = support::read_file(results + ".OUT");
+    EXPECT_EQ("0\n", support::read_file(results + ".RC")) << out;
+    EXPECT_NE(std::string::npos, out.find(" checks, 0 failed")) << out;
 }
 
 // Runs in one directory are serialised: the second run waited, said so
