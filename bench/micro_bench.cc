@@ -1,6 +1,7 @@
 // Micro-benchmarks of the pieces a run repeats: the DOS wildcard matcher
 // (once per directory entry), the directory-list lookup along a long
-// PATH, and the case-blind name lookup of the POSIX backend with an exact
+// PATH, the sort of a directory's names into their order (beside a
+// comparison sort by the same key), and the case-blind name lookup of the POSIX backend with an exact
 // hit, a hit under another spelling and a miss, in directories of growing
 // size, and a miss in an emptied directory beside one pass over it.  The
 // lookups are measured as a first lookup of a run: each reads the
@@ -14,11 +15,14 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <random>
 #include <string>
 #include <vector>
 
 #include "dos/dos.h"
 #include "dos/dos_match.h"
+#include "dos/dos_order.h"
 #include "select/select.h"
 
 namespace {
@@ -85,6 +89,64 @@ const MatchCase MATCH_CASES[] = {
 void BM_NameMatches(benchmark::State& state, MatchCase c) {
     for (auto _ : state) {
         benchmark::DoNotOptimize(dos::name_matches(c.pattern, c.name));
+    }
+}
+
+// --- The sort of a directory's names ---------------------------------------
+
+// `count` names in the order a file system might list them (shuffled, a
+// fixed seed): object names N0000000.OBJ upward, or names of 3 to 12
+// random letters, digits and underlines with ".o", all different.
+const std::vector<std::string>& names_to_sort(int count, bool objects) {
+    static std::vector<std::pair<std::pair<int, bool>, std::vector<std::string>>> made;
+    for (const auto& m : made) {
+        if (m.first == std::make_pair(count, objects)) return m.second;
+    }
+    std::mt19937 random(7);
+    std::vector<std::string> names;
+    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz_0123456789";
+    for (int i = 0; static_cast<int>(names.size()) < count; ++i) {
+        if (objects) {
+            char name[16];
+            (void)snprintf(name, sizeof name, "N%07d.OBJ", i);
+            names.emplace_back(name);
+        } else {
+            std::string name;
+            for (int k = 3 + static_cast<int>(random() % 10); k > 0; --k)
+                name += alphabet[random() % alphabet.size()];
+            names.push_back(name + ".o");
+        }
+        if (!objects && static_cast<int>(names.size()) == count) {
+            std::sort(names.begin(), names.end());
+            names.erase(std::unique(names.begin(), names.end()), names.end());
+        }
+    }
+    std::shuffle(names.begin(), names.end(), random);
+    made.emplace_back(std::make_pair(count, objects), names);
+    return made.back().second;
+}
+
+void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
+    const std::vector<std::string>& names = names_to_sort(static_cast<int>(state.range(0)), objects);
+    std::vector<dos::OrderEntry> entries(names.size());
+    for (auto _ : state) {
+        state.PauseTiming();
+        for (size_t i = 0; i < names.size(); ++i) entries[i] = dos::OrderEntry{0, names[i].c_str()};
+        state.ResumeTiming();
+        if (radix) {
+            dos::sort_in_order(entries.data(), entries.size());
+        } else {
+            std::sort(entries.begin(), entries.end(), [](const dos::OrderEntry& a, const dos::OrderEntry& b) {
+                return dos::compare_order(a.name, b.name) < 0;
+            });
+        }
+        benchmark::DoNotOptimize(entries.data());
+    }
+    for (size_t i = 1; i < entries.size(); ++i) {
+        if (dos::compare_order(entries[i - 1].name, entries[i].name) >= 0) {
+            state.SkipWithError("not in order");
+            return;
+        }
     }
 }
 
@@ -204,6 +266,16 @@ void BM_CaseBlindLookup(benchmark::State& state, const char* name, bool expect) 
 }
 
 void register_all() {
+    for (const bool objects : {true, false}) {
+        for (const bool radix : {true, false}) {
+            std::string label = std::string(radix ? "sort_in_order/" : "std_sort_by_key/") +
+                                (objects ? "objects" : "random_names");
+            auto* b = benchmark::RegisterBenchmark(label.c_str(), BM_SortInOrder, objects, radix);
+            b->Arg(8000)->Arg(200000);
+            if (radix) b->Arg(2000000);
+            b->Unit(benchmark::kMillisecond);
+        }
+    }
     for (const MatchCase& c : MATCH_CASES) {
         benchmark::RegisterBenchmark((std::string("name_matches/") + c.label).c_str(), BM_NameMatches, c);
     }

@@ -7,12 +7,15 @@
 namespace {
 
 // Finds a librarian program along PATH and opens it for reading: the open
-// probe file, or -1 when the program is not found.
+// probe file, or -1 when the program is not found.  An open that the
+// system could not make for want of descriptors or memory ends the run.
 int probe_librarian(const char* program) {
     PathBuffer candidate;
     const char* path = find_in_dirs(program, "PATH", candidate);
     if (path == nullptr || !program_may_run(path)) return -1;
-    return dos::open_read(path);
+    const int probe = dos::open_read(path);
+    if (probe < 0) end_on_service_failure();  // not known to be absent
+    return probe;
 }
 
 // Why a program may not run, as its warning says it.

@@ -8,4 +8,4 @@ bash bench/dos_run.sh --count 500 --reps 3 --build build-dos-bench
 cmake -S . -B build-micro -DCMAKE_BUILD_TYPE=Release -DOBLIST_BENCH=ON -DBUILD_TESTING=OFF >/dev/null
 cmake --build build-micro --target oblist_micro_bench -j "$(nproc)" >/dev/null
 build-micro/bench/oblist_micro_bench --benchmark_min_time=0.01 \
-  --benchmark_filter='name_matches|find_in_dirs/.*/(1|16)$|case_blind_lookup/.*/(100|2000)$'
+  --benchmark_filter='name_matches|find_in_dirs/.*/(1|16)$|case_blind_lookup/.*/(100|2000)$|sort.*/8000$'

@@ -3,7 +3,10 @@
 // a DOS kernel returned.
 #include <dirent.h>
 #include <gtest/gtest.h>
+#include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -271,6 +274,46 @@ TEST_F(PosixServices, DirectoriesCannotBeOpenedOrRunAsPrograms) {
     EXPECT_FALSE(dos::program_present("ZLIB.EXE"));
     support::write_file("LIB.EXE", "", 0444);
     EXPECT_TRUE(dos::program_present("lib.exe"));
+}
+
+// The probe's open with no descriptor left, in a process of its own (a
+// run notes only its first failure): 0 when it failed and the failure of
+// the run names the file and the reason.
+int open_without_descriptors(const char* path, const char* expected) {
+    const int lowest = dup(0);
+    const rlim_t most = static_cast<rlim_t>(lowest);
+    struct rlimit limit {};
+    limit.rlim_cur = most;
+    limit.rlim_max = most;
+    if (lowest < 0 || close(lowest) != 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
+    if (dos::open_read(path) >= 0) return 4;
+    const char* line = dos::service_failure();
+    return line != nullptr && std::string(line) == expected ? 0 : 5;
+}
+
+// 0 when the open failed and no failure of the run was noted.
+int open_refused_quietly(const char* path) {
+    if (dos::open_read(path) >= 0) return 4;
+    return dos::service_failure() == nullptr ? 0 : 5;
+}
+
+// An open refused for want of descriptors is a failure of the run, not a
+// file that cannot be opened (the librarian's probe would read it as
+// absent); a socket, which cannot be opened, is no failure.
+TEST_F(PosixServices, AnOpenWithoutDescriptorsIsAFailureNotAnAbsence) {
+    support::write_file("ZLIB.EXE", "");
+    EXPECT_EXIT(_exit(open_without_descriptors("ZLIB.EXE", "can't open ZLIB.EXE: Too many open files")),
+                testing::ExitedWithCode(0), "");
+    const int listener = socket(AF_UNIX, SOCK_STREAM, 0);
+    ASSERT_GE(listener, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    const std::string socket_path = root_ + "/LIB.EXE";
+    ASSERT_LT(socket_path.size(), sizeof address.sun_path);
+    std::copy(socket_path.begin(), socket_path.end(), address.sun_path);
+    ASSERT_EQ(0, bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address));
+    EXPECT_EXIT(_exit(open_refused_quietly("LIB.EXE")), testing::ExitedWithCode(0), "");
+    close(listener);
 }
 
 TEST_F(PosixServices, DeleteFindsTheNameCaseBlindAndOnlyTheFileCreated) {

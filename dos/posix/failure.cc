@@ -27,6 +27,10 @@ bool answers(int error) {
     }
 }
 
+bool lacks_resources(int error) {
+    return error == EMFILE || error == ENFILE || error == ENOMEM || error == ENOBUFS;
+}
+
 void note_failure(const char* what, const char* path, int error) {
     if (failed) return;
     failed = true;

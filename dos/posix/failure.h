@@ -14,6 +14,11 @@ namespace dos {
 // ENOBUFS, EIO, ...) leaves the answer unknown.
 bool answers(int error);
 
+// Whether `error` says that the system lacked descriptors or memory
+// (EMFILE, ENFILE, ENOMEM, ENOBUFS), where the other errors of an open
+// (a socket, a device) say what the file is.
+bool lacks_resources(int error);
+
 // Notes the failure, the first of the run only: "<what> <path>: <the
 // system's reason>", the path's bytes as a console line shows them (an
 // empty path is left out).

@@ -16,6 +16,7 @@
 #include "dos/dos.h"
 #include "dos/dos_match.h"
 #include "dos/dos_name.h"
+#include "failure.h"
 #include "host_path.h"
 #include "listing.h"
 #include "lock.h"
@@ -143,7 +144,12 @@ int open_read(const char* path) {
     // Non-blocking, so that a FIFO (or a device) of that name cannot hold
     // the open until a writer comes; nothing is read through the handle.
     const int fd = open(r.path.text, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-    if (fd < 0) return -1;
+    if (fd < 0) {
+        // Without a descriptor or memory the file is not known to be one
+        // that cannot be opened.
+        if (lacks_resources(errno)) note_failure("can't open", path, errno);
+        return -1;
+    }
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
         close(fd);

@@ -75,6 +75,9 @@ public:
     // directory becomes that user's.
     void hand_to(long user);
 
+    // The runs start this build of the program instead.
+    void use_program(const std::string& path) { program_ = path; }
+
 private:
     std::string base_, root_, work_, bin_, log_, runtime_;
     std::string program_ = OBLIST_PROGRAM;

@@ -253,6 +253,36 @@ TEST(ResourceFaults, TooFewDescriptorsFailTheRunAndNeverShortenIt) {
     EXPECT_EQ(forms.count("while the file is written"), 1u);
 }
 
+// With no descriptor beyond the three streams, the librarian's probe
+// cannot open the program: the run ends with 250 and the reason, instead
+// of reading the librarian as absent (ZT would go on to LIB, MS report LIB
+// missing).
+TEST(ResourceFaults, AProbeWithoutADescriptorFailsTheRun) {
+#ifndef OBLIST_STATIC_PROGRAM
+    GTEST_SKIP() << "this build has no statically linked program";
+#else
+    for (const auto& [option, program] :
+         {std::pair<const char*, const char*>{"zt", "ZLIB.EXE"}, {"ms", "LIB.EXE"}}) {
+        SCOPED_TRACE(option);
+        // In the current directory under its exact name, so that no
+        // listing is needed to find it.
+        Scene scene;
+        write_file(scene.in_work("A.OBJ"), "");
+        scene.librarian(scene.in_work(program), "exit 0");
+        scene.use_program(OBLIST_STATIC_PROGRAM);
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.open_files_limit = 3;
+        const Result r = scene.run({"qvm", option, "c", "y"}, options);
+        EXPECT_EQ(r.status, 250);
+        EXPECT_EQ(r.err, banner() + "OBLIST: can't open " + program + ": Too many open files\r\n");
+        EXPECT_EQ(r.out, "");
+        EXPECT_TRUE(scene.librarian_runs().empty());
+        EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+    }
+#endif
+}
+
 #if defined(__SANITIZE_ADDRESS__)
 constexpr bool SANITIZED = true;
 #elif defined(__has_feature)
