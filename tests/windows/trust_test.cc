@@ -132,18 +132,25 @@ const FolderRow FOLDER_ROWS[] = {
     {"OWNER RIGHTS of the user", L"O:" USER L"D:(A;;FA;;;OW)", false},
 };
 
+// The descriptor of a row's SDDL text, to be freed with LocalFree;
+// nullptr (the row failed) when the text is refused.
+PSECURITY_DESCRIPTOR descriptor_of(const wchar_t* sddl, const char* what) {
+    PSECURITY_DESCRIPTOR descriptor = nullptr;
+    if (ConvertStringSecurityDescriptorToSecurityDescriptorW(sddl, SDDL_REVISION_1, &descriptor, nullptr) !=
+        0)
+        return descriptor;
+    check(false, what);
+    printf("  the SDDL text is refused (error %lu)\n", GetLastError());
+    return nullptr;
+}
+
 // The rule, row by row.
 void check_rule() {
     PSID user = nullptr;
     check(ConvertStringSidToSidW(USER, &user) != 0, "the table's user SID");
     for (const ProgramRow& row : PROGRAM_ROWS) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(row.sddl, SDDL_REVISION_1, &descriptor,
-                                                                 nullptr) == 0) {
-            check(false, row.what);
-            printf("  the SDDL text is refused (error %lu)\n", GetLastError());
-            continue;
-        }
+        PSECURITY_DESCRIPTOR descriptor = descriptor_of(row.sddl, row.what);
+        if (descriptor == nullptr) continue;
         const ProgramTrust got = dos::win32::judge_program_security(descriptor, user);
         check(got == row.verdict, row.what);
         if (got != row.verdict)
@@ -151,13 +158,8 @@ void check_rule() {
         LocalFree(descriptor);
     }
     for (const FolderRow& row : FOLDER_ROWS) {
-        PSECURITY_DESCRIPTOR descriptor = nullptr;
-        if (ConvertStringSecurityDescriptorToSecurityDescriptorW(row.sddl, SDDL_REVISION_1, &descriptor,
-                                                                 nullptr) == 0) {
-            check(false, row.what);
-            printf("  the SDDL text is refused (error %lu)\n", GetLastError());
-            continue;
-        }
+        PSECURITY_DESCRIPTOR descriptor = descriptor_of(row.sddl, row.what);
+        if (descriptor == nullptr) continue;
         const bool got = dos::win32::folder_open_to_others(descriptor, user);
         check(got == row.open, row.what);
         if (got != row.open)
