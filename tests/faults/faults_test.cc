@@ -347,9 +347,24 @@ bool host_command(const std::vector<std::string>& argv) {
     return support::run(s).status == 0;
 }
 
+// Mounts the FAT image through FUSE (fusefat, read and write) at a place
+// beside the scene, then a directory made in it onto work/ (the root
+// directory of a FAT file system holds no "." and ".."); `fuse.at` is set
+// to the FUSE mount.  False when any step fails.
+template <typename Unmount>
+bool mount_fat_through_fuse(const std::string& image, const Scene& scene, Unmount& fuse) {
+    const std::string at = scene.log() + "/fat";
+    if (mkdir(at.c_str(), 0755) != 0 || !host_command({"fusefat", "-o", "rw+", image, at})) return false;
+    fuse.at = at;
+    const std::string dir = at + "/work";
+    return mkdir(dir.c_str(), 0755) == 0 &&
+           mount(dir.c_str(), scene.work().c_str(), nullptr, MS_BIND, nullptr) == 0;
+}
+
 // The same names, made in different orders on different file systems
 // (each keeps its own order: ext4 a hash, tmpfs the reverse of creation,
-// xfs, btrfs and vfat theirs), give the same response file byte for byte,
+// xfs and btrfs theirs, vfat the order of creation, as DOS does; through
+// FUSE where the kernel has no vfat), give the same response file byte for byte,
 // its entries in the order of their names.  The names differ by more than
 // case, which vfat does not keep apart.
 TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
@@ -388,16 +403,18 @@ TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
             ~Unmount() {
                 if (!at.empty()) umount2(at.c_str(), MNT_DETACH);
             }
-        } unmount;
+        } fuse, unmount;  // where a FUSE file system is mounted, and work/
         const std::string type = fs.type;
         if (type == "tmpfs") {
             ASSERT_EQ(mount("oblist", scene.work().c_str(), "tmpfs", 0, "size=1m,mode=0755"), 0)
                 << strerror(errno);
             unmount.at = scene.work();
         } else if (type != "disk") {
-            // No package adds a file system to the running kernel (this
-            // one may lack vfat): only that is skipped, under CI too.
-            if (!kernel_has(type)) {
+            // A kernel without vfat reads a FAT image through FUSE
+            // (fusefat).  No package adds another file system to the
+            // running kernel: only that is skipped, under CI too.
+            const bool through_fuse = type == "vfat" && !kernel_has(type);
+            if (!kernel_has(type) && !through_fuse) {
                 std::cerr << "skipped: the kernel has no " << type << " file system\n";
                 continue;
             }
@@ -409,7 +426,9 @@ TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
             std::vector<std::string> mkfs = fs.mkfs;
             mkfs.push_back(image);
             const bool made =
-                host_command(mkfs) && host_command({"mount", "-o", "loop", "-t", type, image, scene.work()});
+                host_command(mkfs) &&
+                (through_fuse ? mount_fat_through_fuse(image, scene, fuse)
+                              : host_command({"mount", "-o", "loop", "-t", type, image, scene.work()}));
             if (!made) {
                 if (support::under_ci()) {
                     ADD_FAILURE() << "a " << type << " file system cannot be made and mounted here";
