@@ -4,6 +4,7 @@
 // a scratch folder with a DOS path, and a TMPDIR of its own there, which
 // must be empty after the run (dosrun's private directory removed).  The
 // cases run at once, each with its own DOSBox.
+#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
@@ -12,7 +13,6 @@
 #include <algorithm>
 #include <chrono>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <map>
 #include <optional>
@@ -77,16 +77,28 @@ void make_dos_librarian(const std::string& path, int code) {
     support::write_file(path, image, 0755);
 }
 
+// The command line of a process; empty when it has ended meanwhile (its
+// open fails, or a read fails with ESRCH, which a stream would throw).
+std::string command_line_of(const std::string& pid) {
+    const int fd = open(("/proc/" + pid + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    (void)close(fd);
+    return got < 0 ? "" : text;
+}
+
 // The processes whose command line holds `text` (DOSBox started for a
 // case holds its TMPDIR in its -conf path).
 std::vector<int> processes_naming(const std::string& text) {
     std::vector<int> found;
-    for (const auto& e : fs::directory_iterator("/proc")) {
-        const std::string name = e.path().filename();
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename();
         if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        std::ifstream in(e.path() / "cmdline", std::ios::binary);
-        std::string cmd((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        if (cmd.find(text) != std::string::npos) found.push_back(std::stoi(name));
+        if (command_line_of(name).find(text) != std::string::npos) found.push_back(std::stoi(name));
     }
     return found;
 }
