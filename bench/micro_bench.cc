@@ -16,7 +16,9 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <map>
 #include <random>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -98,32 +100,29 @@ void BM_NameMatches(benchmark::State& state, MatchCase c) {
 // fixed seed): object names N0000000.OBJ upward, or names of 3 to 12
 // random letters, digits and underlines with ".o", all different.
 const std::vector<std::string>& names_to_sort(int count, bool objects) {
-    static std::vector<std::pair<std::pair<int, bool>, std::vector<std::string>>> made;
-    for (const auto& m : made) {
-        if (m.first == std::make_pair(count, objects)) return m.second;
-    }
+    static std::map<std::pair<int, bool>, std::vector<std::string>> made;
+    std::vector<std::string>& names = made[{count, objects}];
+    if (!names.empty()) return names;
     std::mt19937 random(7);
-    std::vector<std::string> names;
-    const std::string alphabet = "abcdefghijklmnopqrstuvwxyz_0123456789";
-    for (int i = 0; static_cast<int>(names.size()) < count; ++i) {
-        if (objects) {
+    if (objects) {
+        for (int i = 0; i < count; ++i) {
             char name[16];
             (void)snprintf(name, sizeof name, "N%07d.OBJ", i);
             names.emplace_back(name);
-        } else {
+        }
+    } else {
+        const std::string alphabet = "abcdefghijklmnopqrstuvwxyz_0123456789";
+        std::set<std::string> distinct;
+        while (static_cast<int>(distinct.size()) < count) {
             std::string name;
             for (int k = 3 + static_cast<int>(random() % 10); k > 0; --k)
                 name += alphabet[random() % alphabet.size()];
-            names.push_back(name + ".o");
+            distinct.insert(name + ".o");
         }
-        if (!objects && static_cast<int>(names.size()) == count) {
-            std::sort(names.begin(), names.end());
-            names.erase(std::unique(names.begin(), names.end()), names.end());
-        }
+        names.assign(distinct.begin(), distinct.end());
     }
     std::shuffle(names.begin(), names.end(), random);
-    made.emplace_back(std::make_pair(count, objects), names);
-    return made.back().second;
+    return names;
 }
 
 void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
