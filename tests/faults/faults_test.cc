@@ -349,13 +349,12 @@ bool host_command(const std::vector<std::string>& argv) {
 
 // Mounts the FAT image through FUSE (fusefat, read and write) at a place
 // beside the scene, then a directory made in it onto work/ (the root
-// directory of a FAT file system holds no "." and ".."); `fuse.at` is set
-// to the FUSE mount.  False when any step fails.
-template <typename Unmount>
-bool mount_fat_through_fuse(const std::string& image, const Scene& scene, Unmount& fuse) {
+// directory of a FAT file system holds no "." and ".."); `fuse_at` is set
+// to the FUSE mount once it is made.  False when any step fails.
+bool mount_fat_through_fuse(const std::string& image, const Scene& scene, std::string& fuse_at) {
     const std::string at = scene.log() + "/fat";
     if (mkdir(at.c_str(), 0755) != 0 || !host_command({"fusefat", "-o", "rw+", image, at})) return false;
-    fuse.at = at;
+    fuse_at = at;
     const std::string dir = at + "/work";
     return mkdir(dir.c_str(), 0755) == 0 &&
            mount(dir.c_str(), scene.work().c_str(), nullptr, MS_BIND, nullptr) == 0;
@@ -413,8 +412,9 @@ TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
             // A kernel without vfat reads a FAT image through FUSE
             // (fusefat).  No package adds another file system to the
             // running kernel: only that is skipped, under CI too.
-            const bool through_fuse = type == "vfat" && !kernel_has(type);
-            if (!kernel_has(type) && !through_fuse) {
+            const bool in_kernel = kernel_has(type);
+            const bool through_fuse = !in_kernel && type == "vfat";
+            if (!in_kernel && !through_fuse) {
                 std::cerr << "skipped: the kernel has no " << type << " file system\n";
                 continue;
             }
@@ -427,7 +427,7 @@ TEST(EntryOrder, TheSameNamesGiveTheSameResponseFileOnEveryFileSystem) {
             mkfs.push_back(image);
             const bool made =
                 host_command(mkfs) &&
-                (through_fuse ? mount_fat_through_fuse(image, scene, fuse)
+                (through_fuse ? mount_fat_through_fuse(image, scene, fuse.at)
                               : host_command({"mount", "-o", "loop", "-t", type, image, scene.work()}));
             if (!made) {
                 if (support::under_ci()) {
