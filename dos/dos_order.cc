@@ -144,31 +144,17 @@ unsigned digit(const OrderEntry& e, unsigned depth) {
 // their size: each pass reads and writes the entries in order.
 constexpr text::Size BY_PASSES = 2048;
 
-// Sorts the range on the bytes of its chunk from `depth` on; a run of
-// entries whose chunks are equal goes on to the next chunk (`push`).
+// The first byte of the chunk from `depth` on in which keys that differ
+// by `differ` (their bits exclusive-or'ed) differ; 8 when none.
+unsigned first_differing(unsigned long long differ, unsigned depth) {
+    while (depth < 8 && ((differ >> (56 - 8 * depth)) & 0xFFU) == 0) ++depth;
+    return depth;
+}
+
+// After the chunk's last byte: a run of entries whose chunks are equal
+// goes on to the next chunk (`push`), or is sorted by comparison.
 template <typename Push>
-void sort_by_passes(OrderEntry* base, const Range& r, unsigned long long differ, unsigned depth, Push push) {
-    OrderEntry buffer[BY_PASSES];
-    OrderEntry* from = base;
-    OrderEntry* to = buffer;
-    for (unsigned d = 8; d-- > depth;) {
-        if (((differ >> (56 - 8 * d)) & 0xFFU) == 0) continue;
-        text::Size count[256] = {};
-        for (text::Size i = 0; i < r.count; ++i) ++count[digit(from[i], d)];
-        text::Size at = 0;
-        for (unsigned b = 0; b < 256; ++b) {
-            const text::Size n = count[b];
-            count[b] = at;
-            at += n;
-        }
-        for (text::Size i = 0; i < r.count; ++i) to[count[digit(from[i], d)]++] = from[i];
-        OrderEntry* t = from;
-        from = to;
-        to = t;
-    }
-    if (from != base) {
-        for (text::Size i = 0; i < r.count; ++i) base[i] = from[i];
-    }
+void sort_equal_runs(OrderEntry* base, const Range& r, Push push) {
     for (text::Size i = 0; i < r.count;) {
         text::Size j = i + 1;
         while (j < r.count && base[j].key == base[i].key) ++j;
@@ -181,24 +167,75 @@ void sort_by_passes(OrderEntry* base, const Range& r, unsigned long long differ,
     }
 }
 
+// Sorts a range of at most BY_PASSES entries on the bytes of its chunk
+// from its depth on.  One pass counts every such byte and tells which
+// bytes all its keys share (those need no pass of their own).
 template <typename Push>
-void split(OrderEntry* e, const Range& r, Push push) {
-    OrderEntry* base = e + r.begin;
-    // Bytes that every key of the range shares need no pass of their own.
+void sort_by_passes(OrderEntry* base, const Range& r, Push push) {
+    unsigned short count[8][256];
+    for (unsigned d = r.depth; d < 8; ++d) {
+        for (unsigned b = 0; b < 256; ++b) count[d][b] = 0;
+    }
+    const unsigned long long first = base[0].key;
     unsigned long long differ = 0;
-    for (text::Size i = 1; i < r.count; ++i) differ |= base[i].key ^ base[0].key;
-    unsigned depth = r.depth;
-    while (depth < 8 && ((differ >> (56 - 8 * depth)) & 0xFFU) == 0) ++depth;
+    for (text::Size i = 0; i < r.count; ++i) {
+        const unsigned long long k = base[i].key;
+        differ |= k ^ first;
+        for (unsigned d = r.depth; d < 8; ++d) ++count[d][(k >> (56 - 8 * d)) & 0xFFU];
+    }
+    const unsigned depth = first_differing(differ, r.depth);
     if (depth == 8) {
         push(Range{r.begin, r.count, r.chunk, 8});  // the chunk agrees: the next one decides
         return;
     }
+    OrderEntry buffer[BY_PASSES];
+    OrderEntry* from = base;
+    OrderEntry* to = buffer;
+    for (unsigned d = 8; d-- > depth;) {
+        if (((differ >> (56 - 8 * d)) & 0xFFU) == 0) continue;
+        text::Size place[256];
+        text::Size at = 0;
+        for (unsigned b = 0; b < 256; ++b) {
+            place[b] = at;
+            at += count[d][b];
+        }
+        for (text::Size i = 0; i < r.count; ++i) to[place[digit(from[i], d)]++] = from[i];
+        OrderEntry* t = from;
+        from = to;
+        to = t;
+    }
+    if (from != base) {
+        for (text::Size i = 0; i < r.count; ++i) base[i] = from[i];
+    }
+    sort_equal_runs(base, r, push);
+}
+
+template <typename Push>
+void split(OrderEntry* e, const Range& r, Push push) {
+    OrderEntry* base = e + r.begin;
     if (r.count <= BY_PASSES) {
-        sort_by_passes(base, r, differ, depth, push);
+        sort_by_passes(base, r, push);
         return;
     }
+    // One pass tells the bytes that every key of the range shares (they
+    // need no pass of their own) and counts the byte at the range's depth,
+    // which is most often the one to split by.
+    const unsigned long long first = base[0].key;
+    unsigned long long differ = 0;
     text::Size count[256] = {};
-    for (text::Size i = 0; i < r.count; ++i) ++count[digit(base[i], depth)];
+    for (text::Size i = 0; i < r.count; ++i) {
+        differ |= base[i].key ^ first;
+        ++count[digit(base[i], r.depth)];
+    }
+    const unsigned depth = first_differing(differ, r.depth);
+    if (depth == 8) {
+        push(Range{r.begin, r.count, r.chunk, 8});  // the chunk agrees: the next one decides
+        return;
+    }
+    if (depth != r.depth) {
+        for (unsigned b = 0; b < 256; ++b) count[b] = 0;
+        for (text::Size i = 0; i < r.count; ++i) ++count[digit(base[i], depth)];
+    }
     text::Size next[256];
     text::Size end[256];
     text::Size at = 0;
@@ -207,16 +244,38 @@ void split(OrderEntry* e, const Range& r, Push push) {
         at += count[b];
         end[b] = at;
     }
+    // Each bucket's unplaced entries are walked in turn, every one swapped
+    // straight to the next free place of its own bucket (the entry that
+    // comes back waits for the next round); four at a time, so that the
+    // moves do not wait on one another.  A round places one entry per
+    // place walked, and a bucket leaves the rounds when it is full.
+    unsigned char open[256];
+    unsigned opened = 0;
     for (unsigned b = 0; b < 256; ++b) {
-        while (next[b] < end[b]) {
-            OrderEntry v = base[next[b]];
-            unsigned d = digit(v, depth);
-            while (d != b) {
-                swap(v, base[next[d]++]);
-                d = digit(v, depth);
+        if (next[b] < end[b]) open[opened++] = static_cast<unsigned char>(b);
+    }
+    while (opened > 0) {
+        for (unsigned k = 0; k < opened; ++k) {
+            const unsigned b = open[k];
+            text::Size i = next[b];
+            const text::Size stop = end[b];
+            for (; i + 4 <= stop; i += 4) {
+                const unsigned d0 = digit(base[i], depth);
+                const unsigned d1 = digit(base[i + 1], depth);
+                const unsigned d2 = digit(base[i + 2], depth);
+                const unsigned d3 = digit(base[i + 3], depth);
+                swap(base[i], base[next[d0]++]);
+                swap(base[i + 1], base[next[d1]++]);
+                swap(base[i + 2], base[next[d2]++]);
+                swap(base[i + 3], base[next[d3]++]);
             }
-            base[next[b]++] = v;
+            for (; i < stop; ++i) swap(base[i], base[next[digit(base[i], depth)]++]);
         }
+        unsigned still = 0;
+        for (unsigned k = 0; k < opened; ++k) {
+            if (next[open[k]] < end[open[k]]) open[still++] = open[k];
+        }
+        opened = still;
     }
     at = 0;
     for (unsigned b = 0; b < 256; ++b) {
@@ -263,14 +322,21 @@ int compare_folded(const char* a, const char* b) {
 void sort_in_order(OrderEntry* entries, text::Size count) {
     if (count < 2) return;
     bool more = false;
-    for (text::Size i = 0; i < count; ++i) entries[i].key = key_chunk(entries[i].name, 0, more);
+    unsigned long long differ = 0;
+    entries[0].key = key_chunk(entries[0].name, 0, more);
+    for (text::Size i = 1; i < count; ++i) {
+        entries[i].key = key_chunk(entries[i].name, 0, more);
+        differ |= entries[i].key ^ entries[0].key;
+    }
     if (count <= SMALL) {
         insertion_sort(entries, count);
         return;
     }
     Range ranges[RANGES_KEPT];
     int kept = 0;
-    ranges[kept++] = Range{0, count, 0, 0};
+    // Bytes that every key shares need no pass: the first split is by the
+    // first byte in which they differ.
+    ranges[kept++] = Range{0, count, 0, first_differing(differ, 0)};
     while (kept > 0) {
         Range r = ranges[--kept];
         if (r.depth == 8) {

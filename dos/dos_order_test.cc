@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <random>
 #include <string>
 #include <vector>
@@ -94,6 +95,32 @@ TEST(OrderKey, SortAgreesWithComparison) {
         return dos::compare_order(a.c_str(), b.c_str()) < 0;
     });
     EXPECT_EQ(sorted(groups), expected);
+}
+
+// Numbered object names, as a build leaves them: the keys share their
+// first bytes, so the buckets are few and large and several splits deep
+// before the passes take over, and some names share all eight bytes with
+// a listing or a twin in other letters.
+TEST(OrderKey, SortsNumberedObjects) {
+    std::mt19937 random(7);
+    std::vector<std::string> names;
+    char name[32];
+    for (int i = 0; i < 60000; ++i) {
+        snprintf(name, sizeof name, "N%07d.OBJ", i);
+        names.emplace_back(name);
+        if (i % 100 == 0) {
+            snprintf(name, sizeof name, "N%07d.LST", i);
+            names.emplace_back(name);
+            snprintf(name, sizeof name, "n%07d.obj", i);
+            names.emplace_back(name);
+        }
+    }
+    std::shuffle(names.begin(), names.end(), random);
+    std::vector<std::string> expected = names;
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return dos::compare_order(a.c_str(), b.c_str()) < 0;
+    });
+    EXPECT_EQ(sorted(names), expected);
 }
 
 }  // namespace
