@@ -130,19 +130,26 @@ void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
     std::vector<dos::OrderEntry> entries(names.size());
     for (auto _ : state) {
         state.PauseTiming();
-        for (size_t i = 0; i < names.size(); ++i) entries[i] = dos::OrderEntry{0, names[i].c_str()};
+        // As a listing keeps them: short names held, longer ones pointed to.
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (names[i].size() <= dos::HELD_NAME_MAX) {
+                dos::hold_name(entries[i], names[i].c_str(), names[i].size());
+            } else {
+                dos::point_name(entries[i], names[i].c_str());
+            }
+        }
         state.ResumeTiming();
         if (radix) {
             dos::sort_in_order(entries.data(), entries.size());
         } else {
             std::sort(entries.begin(), entries.end(), [](const dos::OrderEntry& a, const dos::OrderEntry& b) {
-                return dos::compare_order(a.name, b.name) < 0;
+                return dos::compare_order(dos::order_name(a), dos::order_name(b)) < 0;
             });
         }
         benchmark::DoNotOptimize(entries.data());
     }
     for (size_t i = 1; i < entries.size(); ++i) {
-        if (dos::compare_order(entries[i - 1].name, entries[i].name) >= 0) {
+        if (dos::compare_order(dos::order_name(entries[i - 1]), dos::order_name(entries[i])) >= 0) {
             state.SkipWithError("not in order");
             return;
         }

@@ -2,7 +2,8 @@
 // response file that OBLIST writes for "OBLIST NAME zt x n" (a new library
 // NAME.LIB) in the current directory, its entries in the order of their
 // names: one readdir pass that keeps each ".OBJ" name (the letters in
-// either case), the sort OBLIST uses (dos/dos_order.h), then the lines
+// either case; a short name held in its entry, as OBLIST keeps it), the
+// sort OBLIST uses (dos/dos_order.h), then the lines
 // written through bench/rsp_out.h.  No librarian probe, no library lookup,
 // no DOS name matching.
 //
@@ -61,10 +62,20 @@ int main(int argc, char** argv) {
             entries = static_cast<dos::OrderEntry*>(realloc(entries, capacity * sizeof *entries));
             if (entries == nullptr) return 4;
         }
-        entries[count++] = dos::OrderEntry{0, keep(e->d_name, n)};
+        // As OBLIST's listing: a short name held in its entry, a longer one
+        // kept.
+        dos::OrderEntry& entry = entries[count++];
+        if (n <= dos::HELD_NAME_MAX) {
+            dos::hold_name(entry, e->d_name, n);
+        } else {
+            dos::point_name(entry, keep(e->d_name, n));
+        }
     }
     closedir(d);
     dos::sort_in_order(entries, count);
-    for (size_t i = 0; i < count; ++i) put_entry(entries[i].name, strlen(entries[i].name));
+    for (size_t i = 0; i < count; ++i) {
+        const char* kept = dos::order_name(entries[i]);
+        put_entry(kept, strlen(kept));
+    }
     return close_response(name);
 }

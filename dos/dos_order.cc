@@ -81,7 +81,7 @@ unsigned long long key_chunk(const char* name, text::Size at, bool& more) {
 // Within a range whose keys are chunks taken at one place.
 bool before(const OrderEntry& a, const OrderEntry& b) {
     if (a.key != b.key) return a.key < b.key;
-    return compare_order(a.name, b.name) < 0;
+    return compare_order(order_name(a), order_name(b)) < 0;
 }
 
 void swap(OrderEntry& a, OrderEntry& b) {
@@ -323,9 +323,9 @@ void sort_in_order(OrderEntry* entries, text::Size count) {
     if (count < 2) return;
     bool more = false;
     unsigned long long differ = 0;
-    entries[0].key = key_chunk(entries[0].name, 0, more);
+    entries[0].key = key_chunk(order_name(entries[0]), 0, more);
     for (text::Size i = 1; i < count; ++i) {
-        entries[i].key = key_chunk(entries[i].name, 0, more);
+        entries[i].key = key_chunk(order_name(entries[i]), 0, more);
         differ |= entries[i].key ^ entries[0].key;
     }
     if (count <= SMALL) {
@@ -344,7 +344,7 @@ void sort_in_order(OrderEntry* entries, text::Size count) {
             const text::Size at = (r.chunk + 1) * 8;
             bool any = false;
             for (text::Size i = r.begin; i < r.begin + r.count; ++i)
-                entries[i].key = key_chunk(entries[i].name, at, any);
+                entries[i].key = key_chunk(order_name(entries[i]), at, any);
             if (!any) continue;  // the same name more than once
             r.chunk += 1;
             r.depth = 0;

@@ -27,12 +27,42 @@ int compare_order(const char* a, const char* b);
 // lie together in the order.
 int compare_folded(const char* a, const char* b);
 
-// An entry to be put in order: its zero-terminated name, and room the sort
-// uses for itself.
+// An entry to be put in order: the sort's key, and the name.  A short
+// name lies in the entry itself (hold_name): it moves with the entry, so
+// that once they are in order the names are read where they lie, one
+// after the other.  A longer one is pointed to (point_name), and must stay
+// where it is while the entry is in use.
 struct OrderEntry {
     unsigned long long key;  // the sort's own
-    const char* name;
+    char held[14];           // the name held, zero-terminated; or where it lies
+    unsigned char pointed;   // nonzero: `held` holds where the name lies
+    unsigned char mark;      // the user's own, carried along with the entry
 };
+
+// The longest name an entry holds itself.
+constexpr text::Size HELD_NAME_MAX = sizeof(OrderEntry::held) - 1;
+
+// The entry holds the name of `length` bytes (at most HELD_NAME_MAX).
+inline void hold_name(OrderEntry& e, const char* name, text::Size length) {
+    text::copy(e.held, name, length);
+    e.held[length] = '\0';
+    e.pointed = 0;
+}
+
+// The entry names the zero-terminated name at `name`.
+inline void point_name(OrderEntry& e, const char* name) {
+    text::copy(e.held, reinterpret_cast<const char*>(&name), sizeof name);
+    e.pointed = 1;
+}
+
+// The entry's zero-terminated name; one held lies in the entry, and is
+// there as long as the entry is.
+inline const char* order_name(const OrderEntry& e) {
+    if (e.pointed == 0) return e.held;
+    const char* name;
+    text::copy(reinterpret_cast<char*>(&name), e.held, sizeof name);
+    return name;
+}
 
 // Puts the entries in the order of their names, in place: a radix sort on
 // the leading bytes of each key, with no memory beyond a fixed array of its

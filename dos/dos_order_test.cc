@@ -11,11 +11,24 @@
 namespace {
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
-    std::vector<dos::OrderEntry> entries;
-    for (const std::string& n : names) entries.push_back(dos::OrderEntry{0, n.c_str()});
+    std::vector<dos::OrderEntry> entries(names.size());
+    for (size_t i = 0; i < names.size(); ++i) {
+        // Short names held in the entries, longer ones pointed to, and
+        // every other short one pointed to as well: both kinds side by side.
+        const std::string& n = names[i];
+        if (n.size() <= dos::HELD_NAME_MAX && i % 2 == 0) {
+            dos::hold_name(entries[i], n.c_str(), n.size());
+        } else {
+            dos::point_name(entries[i], n.c_str());
+        }
+        entries[i].mark = static_cast<unsigned char>(n.size());
+    }
     dos::sort_in_order(entries.data(), entries.size());
     std::vector<std::string> out;
-    for (const dos::OrderEntry& e : entries) out.emplace_back(e.name);
+    for (const dos::OrderEntry& e : entries) {
+        out.emplace_back(dos::order_name(e));
+        EXPECT_EQ(e.mark, out.back().size()) << "the mark goes with its entry";
+    }
     return out;
 }
 

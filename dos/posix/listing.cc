@@ -13,8 +13,9 @@
 
 namespace dos {
 
-// Names are kept in blocks, each entry as its type byte, its name and the
-// terminator; a block is never moved, so the names stay where they are.
+// Names too long for an entry are kept in blocks, each as its bytes and
+// the terminator; a block is never moved, so the names stay where they
+// are.
 struct NameBlock {
     NameBlock* next;
     size_t used;
@@ -44,9 +45,10 @@ void free_listing(Listing& l) {
     l = Listing{};
 }
 
-// Room for a name of `count` bytes; nullptr when no memory can be had.
-char* keep_name(Listing& l, const char* name, size_t count, unsigned char type) {
-    const size_t need = count + 2;
+// A copy of a name of `count` bytes kept in the listing's blocks; nullptr
+// when no memory can be had.
+const char* keep_name(Listing& l, const char* name, size_t count) {
+    const size_t need = count + 1;
     NameBlock* b = l.names;
     if (b == nullptr || b->size - b->used < need) {
         size_t size = b == nullptr ? FIRST_BLOCK : b->size * 2;
@@ -61,11 +63,26 @@ char* keep_name(Listing& l, const char* name, size_t count, unsigned char type) 
         b = fresh;
     }
     char* at = b->bytes + b->used;
-    at[0] = static_cast<char>(type);
-    memcpy(at + 1, name, count);
-    at[count + 1] = '\0';
+    memcpy(at, name, count);
+    at[count] = '\0';
     b->used += need;
-    return at + 1;
+    return at;
+}
+
+// Makes `e` the entry of that name and type: a short name held in it, a
+// longer one kept in the blocks.  False when no memory can be had.
+bool make_entry(Listing& l, OrderEntry& e, const char* name, unsigned char type) {
+    const size_t count = strlen(name);
+    if (count <= HELD_NAME_MAX) {
+        hold_name(e, name, count);
+    } else {
+        const char* kept = keep_name(l, name, count);
+        if (kept == nullptr) return false;
+        point_name(e, kept);
+    }
+    e.key = 0;
+    e.mark = type;
+    return true;
 }
 
 // Room for one more entry.
@@ -80,11 +97,10 @@ bool grow(Listing& l) {
 }
 
 bool add_entry(Listing& l, size_t at, const char* name, unsigned char type) {
-    if (!grow(l)) return false;
-    char* kept = keep_name(l, name, strlen(name), type);
-    if (kept == nullptr) return false;
+    OrderEntry e;
+    if (!grow(l) || !make_entry(l, e, name, type)) return false;
     memmove(l.entries + at + 1, l.entries + at, (l.count - at) * sizeof(OrderEntry));
-    l.entries[at] = OrderEntry{0, kept};
+    l.entries[at] = e;
     ++l.count;
     return true;
 }
@@ -102,12 +118,11 @@ bool read_listing(Listing& l, const char* dir) {
             errno = ENOMEM;
             break;
         }
-        const char* kept = keep_name(l, e.name, strlen(e.name), e.type);
-        if (kept == nullptr) {
+        if (!make_entry(l, l.entries[l.count], e.name, e.type)) {
             errno = ENOMEM;
             break;
         }
-        l.entries[l.count++] = OrderEntry{0, kept};
+        ++l.count;
     }
     const int error = errno;
     close_dir(d);
@@ -208,21 +223,21 @@ size_t find_blind(const Listing& l, const char* name) {
     size_t high = l.count;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        if (compare_folded(l.entries[mid].name, name) < 0) {
+        if (compare_folded(entry_name(l, mid), name) < 0) {
             low = mid + 1;
         } else {
             high = mid;
         }
     }
-    for (size_t i = low; i < l.count && compare_folded(l.entries[i].name, name) == 0; ++i) {
-        if (same_blind(l.entries[i].name, name)) return i;
+    for (size_t i = low; i < l.count && compare_folded(entry_name(l, i), name) == 0; ++i) {
+        if (same_blind(entry_name(l, i), name)) return i;
     }
     return l.count;
 }
 
 size_t find_exact(const Listing& l, const char* name) {
-    for (size_t i = find_blind(l, name); i < l.count && compare_folded(l.entries[i].name, name) == 0; ++i) {
-        if (strcmp(l.entries[i].name, name) == 0) return i;
+    for (size_t i = find_blind(l, name); i < l.count && compare_folded(entry_name(l, i), name) == 0; ++i) {
+        if (strcmp(entry_name(l, i), name) == 0) return i;
     }
     return l.count;
 }
@@ -246,7 +261,7 @@ void entry_added(dev_t device, ino_t inode, const char* name, unsigned char type
     size_t high = l->count;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        if (compare_order(l->entries[mid].name, name) < 0) {
+        if (compare_order(entry_name(*l, mid), name) < 0) {
             low = mid + 1;
         } else {
             high = mid;

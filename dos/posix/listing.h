@@ -6,8 +6,9 @@
 // child process) drops every listing, and the next need reads the
 // directory again.
 //
-// A listing costs 16 bytes an entry and the name's bytes and two more; a
-// run keeps at most LISTINGS_KEPT of them, the least recently used going
+// A listing costs 24 bytes an entry, which hold a name of up to 13 bytes
+// (every DOS name); a longer name costs its bytes and one more besides.  A
+// run keeps at most LISTINGS_KEPT listings, the least recently used going
 // first.  Memory that cannot be had is a failure of the run (failure.h),
 // never a shorter listing.
 #ifndef OBLIST_DOS_POSIX_LISTING_H
@@ -46,12 +47,15 @@ enum class ListOutcome { LISTED, MISSING, UNREADABLE, FAILED };
 // read now or earlier in the run.
 ListOutcome list_directory(const char* dir, Listing** listing);
 
-// An entry's name and its type (DT_DIR, DT_REG, DT_UNKNOWN, ...).
+// An entry's name and its type (DT_DIR, DT_REG, DT_UNKNOWN, ...).  The
+// name may lie in the entry itself: it is there until the listing changes
+// (entry_added, entry_removed) or is dropped, which cannot happen while a
+// search holds it.
 inline const char* entry_name(const Listing& l, size_t i) {
-    return l.entries[i].name;
+    return order_name(l.entries[i]);
 }
 inline unsigned char entry_type(const Listing& l, size_t i) {
-    return static_cast<unsigned char>(l.entries[i].name[-1]);
+    return l.entries[i].mark;
 }
 
 // Whether the names are equal without regard to ASCII case.

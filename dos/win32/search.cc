@@ -136,7 +136,7 @@ OrderEntry* put_in_order(const Gathered& g, const char* spec) {
     for (text::Size i = 0; i < g.count; ++i) {
         OrderEntry& e = entries[*p == 'A' ? exact++ : others++];
         e.key = 0;
-        e.name = p + 1;
+        point_name(e, p + 1);
         p += 1 + text::length(p + 1) + 1;
         p += text::length(p) + 1;
     }
@@ -149,7 +149,7 @@ OrderEntry* put_in_order(const Gathered& g, const char* spec) {
 bool hand_out(FindRecord* record) {
     if (record->next >= record->count) return false;
     const auto* entries = static_cast<const OrderEntry*>(record->matches);
-    const char* key = entries[record->next++].name;
+    const char* key = order_name(entries[record->next++]);
     record->name = key + text::length(key) + 1;
     return true;
 }
