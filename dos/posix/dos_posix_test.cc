@@ -17,6 +17,7 @@
 #include <vector>
 
 #include "dos/dos.h"
+#include "dos/dos_order.h"
 #include "tests/support/files.h"
 
 namespace {
@@ -378,6 +379,48 @@ std::vector<std::string> search(const std::string& spec) {
     dos::find_end(&record);
     std::sort(out.begin(), out.end());
     return out;
+}
+
+// A listing holds a name of up to 13 bytes in its entry and keeps a
+// longer one apart: names on both sides of that line, and twins across
+// it, come whole and in order, and the case-blind lookups find them.
+TEST_F(PosixServices, NamesOfEveryLengthComeWholeAndInOrder) {
+    const std::vector<std::string> names = {
+        "A",
+        "ABCDEFGH.OBJ",    // 12 bytes: held
+        "ABCDEFGHI.OB",    // 12
+        "abcdefghi.obj",   // 13: held
+        "ABCDEFGHIJ.OBJ",  // 14: kept apart
+        "abcdefghij.obj",  // its twin
+        "a-much-longer-name-than-DOS-would-give.obj",
+        std::string(255, 'z'),  // the longest a host name may be
+    };
+    std::vector<std::string> all = names;
+    // More long names than one read of the directory brings: each must
+    // outlast the buffer it came in.
+    char numbered[64];
+    for (int i = 0; i < 800; ++i) {
+        snprintf(numbered, sizeof numbered, "long-name-of-a-host-file-number-%04d.object", i);
+        all.emplace_back(numbered);
+    }
+    for (const std::string& n : all) support::write_file(n, "");
+    std::vector<std::string> expected = all;
+    expected.emplace_back(".");
+    expected.emplace_back("..");
+    std::sort(expected.begin(), expected.end(), [](const std::string& a, const std::string& b) {
+        return dos::compare_order(a.c_str(), b.c_str()) < 0;
+    });
+    std::vector<std::string> got;
+    dos::FindRecord record;
+    for (bool found = dos::find_first("*.*", dos::FIND_ALL, &record); found; found = dos::find_next(&record))
+        got.emplace_back(record.name);
+    dos::find_end(&record);
+    EXPECT_EQ(expected, got);
+    for (const char* lookup :
+         {"ABCDEFGHI.OBJ", "Abcdefghij.Obj", "A-MUCH-LONGER-NAME-THAN-DOS-WOULD-GIVE.OBJ"}) {
+        unsigned char attributes = 0;
+        EXPECT_TRUE(dos::get_attributes(lookup, &attributes)) << lookup;
+    }
 }
 
 // The root directory of a DOS drive has no "." and ".." entries; the host's
