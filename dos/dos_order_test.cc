@@ -50,6 +50,12 @@ TEST(OrderKey, Table) {
         {"dots first, then empty base names", {".", "..", ".!", "...", ".OBJ", ".profile", "0"}},
         {"digits before letters, bytewise not by value", {"10.OBJ", "2.OBJ", "9.OBJ", "A.OBJ"}},
         {"the response file is an entry like any other", {"$_ZT_$.RSP", "A.OBJ", "ZLIB.LIB"}},
+        {"base names of eight bytes: only a-z fold, bytes above 7Fh keep their place",
+         {"aXXXXXXX.OBJ", "XXXXXXX@.OBJ", "XXXXXXXA.OBJ", "XXXXXXXa.OBJ", "XXXXXXXZ.OBJ", "XXXXXXXz.OBJ",
+          "XXXXXXX[.OBJ", "XXXXXXX`.OBJ", "XXXXXXX{.OBJ", "XXXXXXX\x7f.OBJ", "XXXXXXX\x80.OBJ",
+          "XXXXXXX\xc1.OBJ", "XXXXXXX\xd0.OBJ", "XXXXXXX\xe1.OBJ", "XXXXXXX\xfa.OBJ", "XXXXXXX\xff.OBJ"}},
+        {"a dot or an end within eight bytes",
+         {"ABCDEFG", "ABCDEFG.H", "ABCDEFGH", "abcdefgh.i", "ABCDEFGHI"}},
         {"long names agreeing past eight bytes",
          {"MODULE_NAME_0001.OBJ", "MODULE_NAME_0001.obj", "module_name_0002.OBJ", "MODULE_NAME_0010.OBJ"}},
     };
