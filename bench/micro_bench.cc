@@ -131,13 +131,8 @@ void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
     for (auto _ : state) {
         state.PauseTiming();
         // As a listing keeps them: short names held, longer ones pointed to.
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (names[i].size() <= dos::HELD_NAME_MAX) {
-                dos::hold_name(entries[i], names[i].c_str(), names[i].size());
-            } else {
-                dos::point_name(entries[i], names[i].c_str());
-            }
-        }
+        for (size_t i = 0; i < names.size(); ++i)
+            dos::name_entry(entries[i], names[i].c_str(), names[i].size());
         state.ResumeTiming();
         if (radix) {
             dos::sort_in_order(entries.data(), entries.size());

@@ -64,12 +64,7 @@ int main(int argc, char** argv) {
         }
         // As OBLIST's listing: a short name held in its entry, a longer one
         // kept.
-        dos::OrderEntry& entry = entries[count++];
-        if (n <= dos::HELD_NAME_MAX) {
-            dos::hold_name(entry, e->d_name, n);
-        } else {
-            dos::point_name(entry, keep(e->d_name, n));
-        }
+        dos::name_entry(entries[count++], n <= dos::HELD_NAME_MAX ? e->d_name : keep(e->d_name, n), n);
     }
     closedir(d);
     dos::sort_in_order(entries, count);

@@ -55,6 +55,16 @@ inline void point_name(OrderEntry& e, const char* name) {
     e.pointed = 1;
 }
 
+// The entry names the name of `length` bytes: holds it when it is short
+// enough, else points to it (and then it must stay where it is).
+inline void name_entry(OrderEntry& e, const char* name, text::Size length) {
+    if (length <= HELD_NAME_MAX) {
+        hold_name(e, name, length);
+    } else {
+        point_name(e, name);
+    }
+}
+
 // The entry's zero-terminated name; one held lies in the entry, and is
 // there as long as the entry is.
 inline const char* order_name(const OrderEntry& e) {

@@ -73,13 +73,11 @@ const char* keep_name(Listing& l, const char* name, size_t count) {
 // longer one kept in the blocks.  False when no memory can be had.
 bool make_entry(Listing& l, OrderEntry& e, const char* name, unsigned char type) {
     const size_t count = strlen(name);
-    if (count <= HELD_NAME_MAX) {
-        hold_name(e, name, count);
-    } else {
-        const char* kept = keep_name(l, name, count);
-        if (kept == nullptr) return false;
-        point_name(e, kept);
+    if (count > HELD_NAME_MAX) {
+        name = keep_name(l, name, count);
+        if (name == nullptr) return false;
     }
+    name_entry(e, name, count);
     e.key = 0;
     e.mark = type;
     return true;

@@ -208,10 +208,12 @@ bool find_next(FindRecord* record) {
     const Listing& l = *record->listing;
     while (record->at < l.count) {
         const size_t i = record->at++;
-        // The names lie where the directory's order put them: asked for
-        // ahead, the reads in the order of the names overlap.
+        // A short name lies in its entry, read in order; a long one lies
+        // apart, where the directory's order put it: asked for ahead, the
+        // reads of those overlap.
         constexpr size_t AHEAD = 16;
-        if (i + AHEAD < l.count) __builtin_prefetch(entry_name(l, i + AHEAD));
+        if (i + AHEAD < l.count && l.entries[i + AHEAD].pointed != 0)
+            __builtin_prefetch(entry_name(l, i + AHEAD));
         const char* name = entry_name(l, i);
         if (record->root && is_dot_entry(name)) continue;
         if (!pattern_matches(record->pattern, name, strlen(name))) continue;
