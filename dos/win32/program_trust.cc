@@ -78,13 +78,19 @@ PSID token_user(TokenUserRoom& room) {
     return user == nullptr ? nullptr : user->User.Sid;
 }
 
+// The owner and the DACL of the open object, in a descriptor to be freed
+// with LocalFree; the system's error, or ERROR_SUCCESS.
+DWORD read_security(HANDLE h, PSECURITY_DESCRIPTOR* descriptor) {
+    *descriptor = nullptr;
+    return GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
+                           nullptr, nullptr, nullptr, descriptor);
+}
+
 // The verdict on the open object; false with the system's error when its
 // security descriptor cannot be read.
 bool judge_handle(HANDLE h, PSID user, ProgramTrust* trust, DWORD* error) {
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD got =
-        GetSecurityInfo(h, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
-                        nullptr, nullptr, nullptr, &descriptor);
+    PSECURITY_DESCRIPTOR descriptor;
+    const DWORD got = read_security(h, &descriptor);
     if (got != ERROR_SUCCESS) {
         *error = got;
         return false;
@@ -169,10 +175,8 @@ ProgramTrust program_trust(const char* path) {
 bool current_directory_open_to_others() {
     const HANDLE dir = win32::open_folder(L".", READ_CONTROL);
     if (dir == INVALID_HANDLE_VALUE) return false;
-    PSECURITY_DESCRIPTOR descriptor = nullptr;
-    const DWORD got =
-        GetSecurityInfo(dir, SE_FILE_OBJECT, OWNER_SECURITY_INFORMATION | DACL_SECURITY_INFORMATION, nullptr,
-                        nullptr, nullptr, nullptr, &descriptor);
+    PSECURITY_DESCRIPTOR descriptor;
+    const DWORD got = win32::read_security(dir, &descriptor);
     (void)CloseHandle(dir);  // opened to be read
     if (got != ERROR_SUCCESS) return false;
     win32::TokenUserRoom room;
