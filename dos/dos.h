@@ -113,7 +113,8 @@ LockResult lock_current_directory(bool wait);
 // system's search gives them: on DOS the directory's slots; where a file
 // system keeps an order of its own (POSIX, Windows), the order of the
 // names (dos_order.h), the same on every host.  True when a first match was found;
-// its name is then in record->name, until the next step of the search.
+// its name is then in record->name, until the next step of the search,
+// and dos_platform.h's found_length(*record) is its length.
 // `spec` must stay unchanged until the search ends.  Whatever find_first
 // returns, find_end ends the search.
 bool find_first(const char* spec, unsigned char mask, FindRecord* record);

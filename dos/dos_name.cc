@@ -29,12 +29,12 @@ bool printable(unsigned char c) {
 
 }  // namespace
 
-bool is_dos_name(const char* name) {
-    if (name[0] == '\0') return false;
-    for (const char* p = name; *p != '\0'; ++p) {
-        if (NOT_IN_NAMES.holds[static_cast<unsigned char>(*p)]) return false;
-    }
-    return true;
+bool is_dos_name(const char* name, text::Size length) {
+    // Every byte is looked at, without a branch on each: names are short,
+    // and nearly all of them pass.
+    bool left_out = length == 0;
+    for (text::Size i = 0; i < length; ++i) left_out |= NOT_IN_NAMES.holds[static_cast<unsigned char>(name[i])];
+    return !left_out;
 }
 
 char shown_char(char c) {

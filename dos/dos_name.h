@@ -4,6 +4,8 @@
 #ifndef OBLIST_DOS_DOS_NAME_H
 #define OBLIST_DOS_DOS_NAME_H
 
+#include "text/text.h"
+
 namespace dos {
 
 // False for a name that a DOS directory search could never return: an
@@ -12,8 +14,8 @@ namespace dos {
 // quoting, and such a name would break an entry line or the librarian's
 // command syntax.  Every other byte is a name's own: & @ - ! ~ and the
 // rest of printable ASCII, bytes 80h and above; length and the number of
-// dots do not matter.
-bool is_dos_name(const char* name);
+// dots do not matter.  `length` is the name's length.
+bool is_dos_name(const char* name, text::Size length);
 
 // A byte of a name as a console line shows it: the printable ASCII
 // characters 21h-7Eh as they are, every other byte (a blank, a control

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string.h>
+
 #include <string>
 
 namespace {
@@ -30,11 +32,11 @@ TEST(FilePart, BeginsAfterTheLastSeparatorOrTheDrive) {
 
 TEST(DosName, LeavesOutWhatNoDosSearchReturns) {
     for (const char* name : {"A.OBJ", "&@-!~.OBJ", "\x80\xFF.OBJ", "verylongname.a.b.obj", "X"}) {
-        EXPECT_TRUE(dos::is_dos_name(name)) << name;
+        EXPECT_TRUE(dos::is_dos_name(name, strlen(name))) << name;
     }
     for (const char* bad : {"", "A B.OBJ", "A\nB.OBJ", "A\x7F.OBJ", "A\"", "A*", "A+", "A,", "A/", "A:", "A;",
-                            "A<", "A=", "A>", "A?", "A[", "A\\", "A]", "A|"}) {
-        EXPECT_FALSE(dos::is_dos_name(bad)) << std::string(bad);
+                            "A<", "A=", "A>", "A?", "A[", "A\\", "A]", "A|", "|A", "A.OB|J"}) {
+        EXPECT_FALSE(dos::is_dos_name(bad, strlen(bad))) << std::string(bad);
     }
 }
 

@@ -35,24 +35,28 @@ int compare_folded(const char* a, const char* b);
 struct OrderEntry {
     unsigned long long key;  // the sort's own
     char held[14];           // the name held, zero-terminated; or where it lies
-    unsigned char pointed;   // nonzero: `held` holds where the name lies
+    unsigned char length;    // of the name held; POINTED: `held` holds where it lies
     unsigned char mark;      // the user's own, carried along with the entry
 };
 
 // The longest name an entry holds itself.
 constexpr text::Size HELD_NAME_MAX = sizeof(OrderEntry::held) - 1;
 
+// The length of an entry whose name lies elsewhere.
+constexpr unsigned char POINTED = 0xFF;
+static_assert(HELD_NAME_MAX < POINTED, "a held name's length is never POINTED");
+
 // The entry holds the name of `length` bytes (at most HELD_NAME_MAX).
 inline void hold_name(OrderEntry& e, const char* name, text::Size length) {
     text::copy(e.held, name, length);
     e.held[length] = '\0';
-    e.pointed = 0;
+    e.length = static_cast<unsigned char>(length);
 }
 
 // The entry names the zero-terminated name at `name`.
 inline void point_name(OrderEntry& e, const char* name) {
     text::copy(e.held, reinterpret_cast<const char*>(&name), sizeof name);
-    e.pointed = 1;
+    e.length = POINTED;
 }
 
 // The entry names the name of `length` bytes: holds it when it is short
@@ -68,10 +72,15 @@ inline void name_entry(OrderEntry& e, const char* name, text::Size length) {
 // The entry's zero-terminated name; one held lies in the entry, and is
 // there as long as the entry is.
 inline const char* order_name(const OrderEntry& e) {
-    if (e.pointed == 0) return e.held;
+    if (e.length != POINTED) return e.held;
     const char* name;
     text::copy(reinterpret_cast<char*>(&name), e.held, sizeof name);
     return name;
+}
+
+// The length of the entry's name: a held name's is kept with it.
+inline text::Size order_name_length(const OrderEntry& e) {
+    return e.length != POINTED ? e.length : text::length(order_name(e));
 }
 
 // Puts the entries in the order of their names, in place: a radix sort on

@@ -149,6 +149,7 @@ bool find_next(FindRecord* record) {
     const std::vector<std::string>& names = host.names[search.spec];
     if (search.next == names.size()) return false;
     record->name = names[search.next++].c_str();
+    record->length = text::length(record->name);
     return true;
 }
 

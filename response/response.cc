@@ -91,12 +91,11 @@ void warn_unreadable(const char* spec) {
 bool past_left_out(bool found, dos::FindRecord& record) {
     if (dos::SEARCH_GIVES_DOS_NAMES_ONLY) return found;
     while (found) {
-        if (!(dos::is_dos_name(record.name) && dos::response_can_hold(record.name))) {
-            console::put_warning_line("not a DOS file name, left out: ", record.name,
-                                      text::length(record.name));
+        const text::Size length = dos::found_length(record);
+        if (!(dos::is_dos_name(record.name, length) && dos::response_can_hold(record.name))) {
+            console::put_warning_line("not a DOS file name, left out: ", record.name, length);
         } else if (dos::reads_as_other_file(&record)) {
-            console::put_warning_line("DOS would read another file, left out: ", record.name,
-                                      text::length(record.name));
+            console::put_warning_line("DOS would read another file, left out: ", record.name, length);
         } else {
             break;
         }
@@ -121,7 +120,7 @@ void write_entries(FileWriter& w, const char* spec, const char* prefix) {
     bool found = past_left_out(dos::find_first(spec, dos::FIND_ALL, &record), record);
     if (found) put(w, prefix, b.used - line_end);
     while (found) {
-        put(w, record.name);
+        put(w, record.name, dos::found_length(record));
         found = past_left_out(dos::find_next(&record), record);
         put(w, between, found ? b.used : line_end);
     }

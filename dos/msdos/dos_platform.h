@@ -2,6 +2,8 @@
 #ifndef OBLIST_DOS_MSDOS_DOS_PLATFORM_H
 #define OBLIST_DOS_MSDOS_DOS_PLATFORM_H
 
+#include "text/text.h"
+
 namespace dos {
 
 // Longest path text the program builds: a DOS path of 67 characters
@@ -55,6 +57,11 @@ struct FindRecord {
 
 static_assert(sizeof(FindRecord) == 43, "the DOS search record is 43 bytes");
 static_assert(__builtin_offsetof(FindRecord, name) == 0x1E, "the name lies at offset 1Eh");
+
+// The length of the name of the search's match.
+inline text::Size found_length(const FindRecord& record) {
+    return text::length(record.name);
+}
 
 }  // namespace dos
 

@@ -56,7 +56,13 @@ struct FindRecord {
     bool unreadable;  // the search ended because the directory could not be read
     bool root;        // the directory is the root: no "." and ".." entries
     const char* name;
+    unsigned long length;  // of the name
 };
+
+// The length of the name of the search's match.
+inline unsigned long found_length(const FindRecord& record) {
+    return record.length;
+}
 
 // A file as the host tells it from every other: its device and inode.
 struct FileIdentity {

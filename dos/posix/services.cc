@@ -175,6 +175,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->unreadable = false;
     record->root = false;
     record->name = "";
+    record->length = 0;
     const size_t dir_count = static_cast<size_t>(pattern - spec);
     const char* host_dir = ".";
     Resolved r;
@@ -212,13 +213,15 @@ bool find_next(FindRecord* record) {
         // apart, where the directory's order put it: asked for ahead, the
         // reads of those overlap.
         constexpr size_t AHEAD = 16;
-        if (i + AHEAD < l.count && l.entries[i + AHEAD].pointed != 0)
+        if (i + AHEAD < l.count && l.entries[i + AHEAD].length == POINTED)
             __builtin_prefetch(entry_name(l, i + AHEAD));
         const char* name = entry_name(l, i);
         if (record->root && is_dot_entry(name)) continue;
-        if (!pattern_matches(record->pattern, name, strlen(name))) continue;
+        const size_t length = order_name_length(l.entries[i]);
+        if (!pattern_matches(record->pattern, name, length)) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(l, i)) continue;
         record->name = name;
+        record->length = length;
         return true;
     }
     return false;

@@ -65,6 +65,11 @@ struct FindRecord {
     const char* name;
 };
 
+// The length of the name of the search's match.
+inline text::Size found_length(const FindRecord& record) {
+    return text::length(record.name);
+}
+
 // The backend keeps what tells the response file from any other itself
 // (services.cc): a run creates one.
 struct FileIdentity {};
