@@ -425,7 +425,7 @@ std::string run_in_dosbox(const std::string& emulator, const std::string& work,
     std::string bat = "@ECHO OFF\r\n";
     for (const Scenario& s : scenarios) {
         const std::string tree = work + "/" + s.name;
-        mkdir(tree.c_str(), 0755);
+        support::make_folder(tree);
         support::make_fixture(tree, s.files, [](const std::string& path, const std::string& action) {
             dosbox::make_librarian(STANDIN_COM, path, action);
         });
@@ -471,7 +471,7 @@ Outcome dos_outcome(const std::string& work, const Scenario& s) {
 class PosixLibrarians {
 public:
     PosixLibrarians(std::string pool, const std::vector<Scenario>& scenarios) : pool_(std::move(pool)) {
-        mkdir(pool_.c_str(), 0755);
+        support::make_folder(pool_);
         for (const Scenario& s : scenarios) {
             for (const support::Entry& e : support::parse_fixture(s.files)) {
                 const std::string original = pool_ + "/" + e.librarian;
@@ -500,7 +500,7 @@ support::Result run_rooted(const std::string& root, const std::string& dir,
 
 Outcome posix_outcome(const std::string& work, const Scenario& s, const PosixLibrarians& librarians) {
     const std::string tree = work + "/" + s.name;
-    mkdir(tree.c_str(), 0755);
+    support::make_folder(tree);
     support::make_fixture(tree, s.files, [&](const std::string& path, const std::string& action) {
         librarians.make(path, action);
     });
@@ -586,13 +586,13 @@ TEST(Differential, PosixBuildMatchesDosBuild) {
     std::thread dos_side([&] {
         in_parallel(groups.size(), STARTS_AT_ONCE, [&](std::size_t g) {
             works[g] = scratch + "/dos" + std::to_string(g);
-            mkdir(works[g].c_str(), 0755);
+            support::make_folder(works[g]);
             problems[g] = run_in_dosbox(emulator, works[g], groups[g]);
         });
         dos_seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - started).count();
     });
     const std::string posix_work = scratch + "/posix";
-    mkdir(posix_work.c_str(), 0755);
+    support::make_folder(posix_work);
     const PosixLibrarians librarians(scratch + "/standins", scenarios);
     std::vector<Outcome> posix(scenarios.size());
     in_parallel(scenarios.size(), POSIX_RUNS_AT_ONCE,

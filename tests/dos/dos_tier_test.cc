@@ -96,11 +96,11 @@ const Recipe RECIPES[] = {{"RECIPE", nullptr, 2}, {"RECIPEF", "M", 250}};
 // Lays out the recipe's folder and returns the lines that run it.
 std::string lay_out_recipe(const std::string& c, const Recipe& r) {
     const std::string dir = c + "/" + r.name;
-    mkdir(dir.c_str(), 0755);
-    mkdir((dir + "/BIN").c_str(), 0755);
+    support::make_folder(dir);
+    support::make_folder(dir + "/BIN");
     dosbox::make_librarian(STANDIN_COM, dir + "/BIN/ZLIB.EXE", "0");
     support::lay_out_batch_recipe(dir, RECIPE_BAT);
-    if (r.blocked != nullptr) mkdir((dir + "/" + r.blocked + "/$_ZT_$.RSP").c_str(), 0755);
+    if (r.blocked != nullptr) support::make_folder(dir + "/" + r.blocked + "/$_ZT_$.RSP");
     const std::string root = std::string("C:\\") + r.name;
     return "CD " + root + "\r\nSET PATH=C:\\;" + root + "\\BIN\r\nSET LIB=\r\nCALL BUILDLIB.BAT S M C L\r\n" +
            "CALL C:\\RC.BAT " + r.name + "\r\n";
@@ -121,7 +121,7 @@ DosBoxRun prepare_and_run() {
     std::string bat = "@ECHO OFF\r\n";
     for (const Case& s : all_cases()) {
         const std::string dir = c + "/" + s.name;
-        mkdir(dir.c_str(), 0755);
+        support::make_folder(dir);
         support::make_fixture(dir, s.files, [](const std::string& path, const std::string& action) {
             dosbox::make_librarian(STANDIN_COM, path, action);
         });

@@ -89,8 +89,8 @@ Harness lay_out_harness(const std::string& folder, const std::string& drive, con
                     .results = drive + "\\R",
                     .out_ext = short_names ? "O" : "OUT",
                     .err_ext = short_names ? "E" : "ERR"};
-    mkdir(folder.c_str(), 0755);
-    mkdir((folder + "/R").c_str(), 0755);
+    support::make_folder(folder);
+    support::make_folder(folder + "/R");
     support::write_file(folder + "/" + h.oblist.substr(drive.size() + 1), support::read_file(oblist_image));
     support::write_file(folder + "/" + h.errcap.substr(drive.size() + 1), support::read_file(errcap_image));
     support::write_file(folder + "/RC.BAT", status_ladder(h.results));

@@ -24,6 +24,14 @@ std::string read_file(const std::string& path) {
     return s.str();
 }
 
+void make_folder(const std::string& path) {
+    if (mkdir(path.c_str(), 0755) == 0) return;
+    const int error = errno;
+    struct stat st;
+    if (error == EEXIST && lstat(path.c_str(), &st) == 0 && S_ISDIR(st.st_mode)) return;
+    throw std::runtime_error("cannot make folder " + path + ": " + std::strerror(error));
+}
+
 // Opened close-on-exec: the tiers write programs and start them from
 // several threads at once, and a descriptor open for writing that a child
 // of another thread carried across its start would make the start of the

@@ -10,6 +10,8 @@ namespace support {
 
 std::string read_file(const std::string& path);
 void write_file(const std::string& path, const std::string& content, unsigned mode = 0644);
+// Makes the directory, or finds it there already; throws when neither.
+void make_folder(const std::string& path);
 // Whether the path names anything, without following a final link.
 bool exists(const std::string& path);
 

@@ -12,7 +12,7 @@ namespace {
 
 void make_parents(const std::string& dir, const std::string& name) {
     for (std::string::size_type at = name.find('/'); at != std::string::npos; at = name.find('/', at + 1)) {
-        mkdir((dir + "/" + name.substr(0, at)).c_str(), 0755);
+        make_folder(dir + "/" + name.substr(0, at));
     }
 }
 
@@ -53,7 +53,7 @@ void make_fixture(const std::string& dir, const std::string& files,
         make_parents(dir, e.name);
         const std::string path = dir + "/" + e.name;
         if (e.directory) {
-            mkdir(path.c_str(), 0755);
+            make_folder(path);
         } else if (!e.librarian.empty()) {
             make_librarian(path, e.librarian);
         } else {

@@ -15,7 +15,7 @@ void lay_out_batch_recipe(const std::string& dir, const std::string& batch) {
     write_file(dir + "/BUILDLIB.BAT", text);
     for (const char* model : RECIPE_MODELS) {
         const std::string objects = dir + "/" + model;
-        mkdir(objects.c_str(), 0755);
+        make_folder(objects);
         for (const char* module : {"ADD.OBJ", "MUL.OBJ", "NEG.OBJ"})
             write_file(objects + "/" + module, module);
     }

@@ -129,7 +129,7 @@ std::map<std::string, std::string> wine_environment() {
 // cannot be made, with the reason in `problem`.
 std::string make_japanese_locale(const std::string& scratch, std::string& problem) {
     const std::string dir = scratch + "/locale";
-    mkdir(dir.c_str(), 0755);
+    support::make_folder(dir);
     const support::Result r =
         support::run({.program = "/bin/sh",
                       .args = {"-c", "localedef -i ja_JP -f UTF-8 \"$0\"/ja_JP.UTF-8", dir},
@@ -203,7 +203,7 @@ std::vector<std::string> intwrite_listing() {
 std::string interrupt_plan(const std::string& t) {
     std::string plan = "CONSOLE\r\n";
     const std::string write_dir = t + "/INTWRITE";
-    mkdir(write_dir.c_str(), 0755);
+    support::make_folder(write_dir);
     support::make_fixture(write_dir, "ZLIB.EXE=0", make_win_librarian);
     for (const std::string& name : intwrite_listing()) {
         if (name != "ZLIB.EXE") support::write_file(write_dir + "/" + name, "");
@@ -213,7 +213,7 @@ std::string interrupt_plan(const std::string& t) {
     plan += "SPAWN T:\\R\\INTWRITE\r\nCTRLC T:\\R\\INTWRITE 1 T:\\INTWRITE\\$_ZT_$.RSP\r\nWAIT\r\n";
 
     const std::string wait_dir = t + "/INTWAIT";
-    mkdir(wait_dir.c_str(), 0755);
+    support::make_folder(wait_dir);
     support::make_fixture(wait_dir, "A.OBJ ZLIB.EXE=sleep20", make_win_librarian);
     plan += "CASE T:\\INTWAIT\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
     plan += std::string("SPAWN T:\\R\\INTWAIT\r\nCTRLC T:\\R\\INTWAIT 1 T:\\INTWAIT\\") +
@@ -239,8 +239,8 @@ const Recipe RECIPES[] = {{"RECIPE", "0", 2, 4}, {"RECIPEL", "3", 251, 1}};
 // Lays out the recipe's folder and returns the plan lines that run it.
 std::string lay_out_recipe(const std::string& t, const Recipe& r) {
     const std::string dir = t + "/" + r.name;
-    mkdir(dir.c_str(), 0755);
-    mkdir((dir + "/BIN").c_str(), 0755);
+    support::make_folder(dir);
+    support::make_folder(dir + "/BIN");
     make_win_librarian(dir + "/BIN/ZLIB.EXE", r.librarian);
     support::lay_out_batch_recipe(dir, RECIPE_BAT);
     const std::string root = std::string("T:\\") + r.name;
@@ -284,7 +284,7 @@ bool lay_out_shared_host(const std::string& dir, const WindowsCase& w, std::stri
 // The Windows rules for a shared host checked where they run
 // (tests/windows/trust_test.cc), in a folder of their own.
 std::string trust_test_plan(const std::string& t) {
-    mkdir((t + "/TRUSTTST").c_str(), 0755);
+    support::make_folder(t + "/TRUSTTST");
     support::write_file(t + "/TRUSTTST.EXE", support::read_file(TRUST_TEST_EXE));
     return "PROGRAM T:\\TRUSTTST.EXE\r\nCASE T:\\TRUSTTST\r\nENV SystemRoot=C:\\windows\r\n"
            "RUN T:\\R\\TRUSTTST\r\nPROGRAM T:\\OBLIST.EXE\r\n";
@@ -300,8 +300,8 @@ WineRun prepare_and_run() {
     }
     run.scratch = support::make_scratch("windows");
     const std::string t = run.scratch + "/T";
-    mkdir(t.c_str(), 0755);
-    mkdir((t + "/R").c_str(), 0755);
+    support::make_folder(t);
+    support::make_folder(t + "/R");
     support::write_file(t + "/OBLIST.EXE", support::read_file(OBLIST_EXE));
 
     std::string plan = "PROGRAM T:\\OBLIST.EXE\r\n";
@@ -310,7 +310,7 @@ WineRun prepare_and_run() {
         const Case& c = w.c;
         std::string& into = w.code_page_932 ? plan932 : plan;
         const std::string dir = t + "/" + c.name;
-        mkdir(dir.c_str(), 0755);
+        support::make_folder(dir);
         support::make_fixture(dir, c.files, make_win_librarian);
         if (w.hard_link != nullptr) {
             const std::string name = dir + "/" + w.hard_link;
@@ -340,7 +340,7 @@ WineRun prepare_and_run() {
     // Two runs in one directory, the second started while the first one's
     // librarian runs: the second waits for the first to end.
     const std::string lock_dir = t + "/LOCKRUN";
-    mkdir(lock_dir.c_str(), 0755);
+    support::make_folder(lock_dir);
     support::make_fixture(lock_dir, "A.OBJ ZLIB.EXE=sleep3", make_win_librarian);
     plan += "CASE T:\\LOCKRUN\r\nENV SystemRoot=C:\\windows\r\nARG q\r\nARG zt\r\nARG c\r\nARG y\r\n";
     plan += "SPAWN T:\\R\\LOCK1\r\nSLEEP 1500\r\nSPAWN T:\\R\\LOCK2\r\nWAIT\r\n";
@@ -354,7 +354,7 @@ WineRun prepare_and_run() {
     // The cases of code page 932, in a Wine start of their own.
     const std::string locale = make_japanese_locale(run.scratch, run.problem);
     if (locale.empty()) return run;
-    mkdir((t + "/P932").c_str(), 0755);
+    support::make_folder(t + "/P932");
     support::write_file(t + "/P932/PLAN.TXT", plan932 + "END\r\n");
     run.problem = run_wine(wine, run.scratch, "T:\\P932\\PLAN.TXT", t + "/P932/DONE.TXT", locale);
     return run;
