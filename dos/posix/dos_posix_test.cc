@@ -412,8 +412,9 @@ TEST_F(PosixServices, NamesOfEveryLengthComeWholeAndInOrder) {
     });
     std::vector<std::string> got;
     dos::FindRecord record;
+    // Each name taken by the length the search hands out with it.
     for (bool found = dos::find_first("*.*", dos::FIND_ALL, &record); found; found = dos::find_next(&record))
-        got.emplace_back(record.name);
+        got.emplace_back(record.name, dos::found_length(record));
     dos::find_end(&record);
     EXPECT_EQ(expected, got);
     for (const char* lookup :
