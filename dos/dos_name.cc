@@ -33,7 +33,8 @@ bool is_dos_name(const char* name, text::Size length) {
     // Every byte is looked at, without a branch on each: names are short,
     // and nearly all of them pass.
     bool left_out = length == 0;
-    for (text::Size i = 0; i < length; ++i) left_out |= NOT_IN_NAMES.holds[static_cast<unsigned char>(name[i])];
+    for (text::Size i = 0; i < length; ++i)
+        left_out |= NOT_IN_NAMES.holds[static_cast<unsigned char>(name[i])];
     return !left_out;
 }
 

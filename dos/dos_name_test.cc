@@ -34,8 +34,9 @@ TEST(DosName, LeavesOutWhatNoDosSearchReturns) {
     for (const char* name : {"A.OBJ", "&@-!~.OBJ", "\x80\xFF.OBJ", "verylongname.a.b.obj", "X"}) {
         EXPECT_TRUE(dos::is_dos_name(name, strlen(name))) << name;
     }
-    for (const char* bad : {"", "A B.OBJ", "A\nB.OBJ", "A\x7F.OBJ", "A\"", "A*", "A+", "A,", "A/", "A:", "A;",
-                            "A<", "A=", "A>", "A?", "A[", "A\\", "A]", "A|", "|A", "A.OB|J"}) {
+    for (const char* bad :
+         {"",   "A B.OBJ", "A\nB.OBJ", "A\x7F.OBJ", "A\"", "A*",  "A+", "A,", "A/", "A:",    "A;",
+          "A<", "A=",      "A>",       "A?",        "A[",  "A\\", "A]", "A|", "|A", "A.OB|J"}) {
         EXPECT_FALSE(dos::is_dos_name(bad, strlen(bad))) << std::string(bad);
     }
 }
