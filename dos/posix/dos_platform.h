@@ -56,11 +56,11 @@ struct FindRecord {
     bool unreadable;  // the search ended because the directory could not be read
     bool root;        // the directory is the root: no "." and ".." entries
     const char* name;
-    unsigned long length;  // of the name
+    text::Size length;  // of the name
 };
 
 // The length of the name of the search's match.
-inline unsigned long found_length(const FindRecord& record) {
+inline text::Size found_length(const FindRecord& record) {
     return record.length;
 }
 
