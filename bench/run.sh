@@ -26,7 +26,10 @@
 # objects) runs the programs in turn, in rotating order, each once
 # for its wall time and once under /usr/bin/time -f %M for its peak
 # resident memory (address-space randomisation off, where setarch can).
-# The tables show median wall times and median peaks.  The script fails
+# The tables show median wall times and median peaks; the notes give
+# OBLIST's time over the bare loop's round by round (the two ran side by
+# side in each round, so the machine's drift between rounds cancels), its
+# median and its spread, as the goals sit within that.  The script fails
 # only when a program fails or the response files differ; the goals are
 # reported, not enforced.
 #
@@ -207,6 +210,12 @@ run_case() {
   t_floor=$(median "${f_t[@]}")
   m_oblist=$(median "${o_m[@]}"); m_bare=$(median "${b_m[@]}"); m_sorted=$(median "${s_m[@]}")
   m_floor=$(median "${f_m[@]}")
+  # The ratio round by round: OBLIST's time over the bare loop's of the
+  # same round, which ran next to it, so that the machine's drift between
+  # rounds cancels; its median and its spread.
+  local pairs=()
+  for ((r = 0; r < case_reps; r++)); do pairs+=("$(awk -v a="${o_t[r]}" -v b="${b_t[r]}" 'BEGIN {printf "%.3f", a / b}')"); done
+  paired="median $(printf '%s\n' "${pairs[@]}" | sort -n | awk '{a[NR]=$1} END {printf "%.2f", (NR % 2) ? a[(NR+1)/2] : (a[NR/2]+a[NR/2+1])/2}'), from $(least "${pairs[@]}" | awk '{printf "%.2f", $1}') to $(most "${pairs[@]}" | awk '{printf "%.2f", $1}')"
   max_oblist=$(most "${o_m[@]}")
   range_oblist="$(least "${o_m[@]}")-$(most "${o_m[@]}")"
   range_bare="$(least "${b_m[@]}")-$(most "${b_m[@]}")"
@@ -253,7 +262,7 @@ if [ -n "$counts" ]; then
     m_b_first=${m_b_first:-$m_bare}
     t_o[$count]=$t_oblist; t_b[$count]=$t_bare; m_o[$count]=$m_oblist; mx_o[$count]=$max_oblist
     rows+=("| $(grouped "$count") | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_sorted") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_sorted") | $m_oblist | $m_bare | $m_sorted | $m_floor |")
-    notes+=("- $(grouped "$count") objects: response file $(grouped "$bytes") bytes, OBLIST's and the sorted loop's identical, the others' the same lines; peaks over the repetitions OBLIST $range_oblist KiB, bare loop $range_bare KiB${calls_oblist:+; OBLIST }$calls_oblist.")
+    notes+=("- $(grouped "$count") objects: OBLIST / bare loop round by round $paired; response file $(grouped "$bytes") bytes, OBLIST's and the sorted loop's identical, the others' the same lines; peaks over the repetitions OBLIST $range_oblist KiB, bare loop $range_bare KiB${calls_oblist:+; OBLIST }$calls_oblist.")
   done
 fi
 
@@ -264,7 +273,7 @@ lookup_case() {
   cd "$dir"
   run_case "$name" "$(reps_for "$objects")" "$@"
   lookup_rows+=("| $label | $(ms "$t_oblist") | $(ms "$t_bare") | $(ms "$t_sorted") | $(ms "$t_floor") | $(ratio "$t_oblist" "$t_bare") | $(ratio "$t_oblist" "$t_sorted") |")
-  if [ -n "$calls_oblist" ]; then notes+=("- $label: OBLIST $calls_oblist."); fi
+  notes+=("- $label: OBLIST / bare loop round by round $paired${calls_oblist:+; OBLIST }$calls_oblist.")
 }
 
 if [ "$missing" -gt 0 ]; then
