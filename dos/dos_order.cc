@@ -136,9 +136,6 @@ unsigned digit(const OrderEntry& e, unsigned depth) {
     return static_cast<unsigned>(e.key >> (56 - 8 * depth)) & 0xFFU;
 }
 
-// Splits the range by the key byte at its depth, in place (each entry is
-// moved straight into its bucket), and hands every bucket of more than one
-// entry to `push`; a bucket of up to SMALL entries is sorted at once.
 // Ranges of at most this many entries are sorted on the rest of their
 // chunk by passes from its last byte to its first, through a buffer of
 // their size: each pass reads and writes the entries in order.
@@ -210,6 +207,11 @@ void sort_by_passes(OrderEntry* base, const Range& r, Push push) {
     sort_equal_runs(base, r, push);
 }
 
+// Splits the range by its first key byte from its depth on in which the
+// keys differ, in place (each entry is moved straight into its bucket),
+// and hands every bucket of more than SMALL entries to `push`; a smaller
+// one is sorted at once.  A range of at most BY_PASSES entries is sorted
+// by passes instead.
 template <typename Push>
 void split(OrderEntry* e, const Range& r, Push push) {
     OrderEntry* base = e + r.begin;
