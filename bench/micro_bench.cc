@@ -127,24 +127,38 @@ const std::vector<std::string>& names_to_sort(int count, bool objects) {
 
 void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
     const std::vector<std::string>& names = names_to_sort(static_cast<int>(state.range(0)), objects);
+    // As a listing keeps them: short names held, longer ones apart in one
+    // block.
+    std::string block;
+    std::vector<size_t> places;
+    for (const std::string& n : names) {
+        places.push_back(block.size());
+        block += n;
+        block += '\0';
+    }
+    const char* kept = block.c_str();
     std::vector<dos::OrderEntry> entries(names.size());
+    auto before = [kept](const dos::OrderEntry& a, const dos::OrderEntry& b) {
+        dos::OrderName x;
+        dos::OrderName y;
+        return dos::compare_order(dos::order_name(a, kept, x), dos::order_name(b, kept, y)) < 0;
+    };
     for (auto _ : state) {
         state.PauseTiming();
-        // As a listing keeps them: short names held, longer ones pointed to.
-        for (size_t i = 0; i < names.size(); ++i)
-            dos::name_entry(entries[i], names[i].c_str(), names[i].size());
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!dos::hold_name(entries[i], names[i].c_str(), names[i].size(), 0))
+                dos::point_name(entries[i], kept + places[i], places[i], 0);
+        }
         state.ResumeTiming();
         if (radix) {
-            dos::sort_in_order(entries.data(), entries.size());
+            dos::sort_in_order(entries.data(), entries.size(), kept);
         } else {
-            std::sort(entries.begin(), entries.end(), [](const dos::OrderEntry& a, const dos::OrderEntry& b) {
-                return dos::compare_order(dos::order_name(a), dos::order_name(b)) < 0;
-            });
+            std::sort(entries.begin(), entries.end(), before);
         }
         benchmark::DoNotOptimize(entries.data());
     }
     for (size_t i = 1; i < entries.size(); ++i) {
-        if (dos::compare_order(dos::order_name(entries[i - 1]), dos::order_name(entries[i])) >= 0) {
+        if (!before(entries[i - 1], entries[i])) {
             state.SkipWithError("not in order");
             return;
         }

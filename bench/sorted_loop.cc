@@ -26,20 +26,20 @@ bool is_obj(const char* name, size_t n) {
            upper(name[n - 1]) == 'J';
 }
 
-// Names kept in blocks that never move.
-char* keep(const char* name, size_t n) {
-    static char* block = nullptr;
-    static size_t left = 0;
-    if (left < n + 1) {
-        left = 1 << 20;
-        block = static_cast<char*>(malloc(left));
-        if (block == nullptr) _exit(4);
+// The names too long for an entry, one after the other.
+char* names = nullptr;
+size_t names_used = 0;
+size_t names_size = 0;
+
+size_t keep(const char* name, size_t n) {
+    if (names_size - names_used < n + 1) {
+        names_size = names_size == 0 ? 1 << 16 : names_size * 2;
+        names = static_cast<char*>(realloc(names, names_size));
+        if (names == nullptr) _exit(4);
     }
-    char* at = block;
-    memcpy(at, name, n + 1);
-    block += n + 1;
-    left -= n + 1;
-    return at;
+    memcpy(names + names_used, name, n + 1);
+    names_used += n + 1;
+    return names_used - n - 1;
 }
 
 }  // namespace
@@ -63,14 +63,19 @@ int main(int argc, char** argv) {
             if (entries == nullptr) return 4;
         }
         // As OBLIST's listing: a short name held in its entry, a longer one
-        // kept.
-        dos::name_entry(entries[count++], n <= dos::HELD_NAME_MAX ? e->d_name : keep(e->d_name, n), n);
+        // kept apart.
+        if (!dos::hold_name(entries[count], e->d_name, n, 0)) {
+            const size_t place = keep(e->d_name, n);
+            dos::point_name(entries[count], names + place, place, 0);
+        }
+        ++count;
     }
     closedir(d);
-    dos::sort_in_order(entries, count);
+    dos::sort_in_order(entries, count, names);
     for (size_t i = 0; i < count; ++i) {
-        const char* kept = dos::order_name(entries[i]);
-        put_entry(kept, strlen(kept));
+        dos::OrderName room;
+        const char* kept = dos::order_name(entries[i], names, room);
+        put_entry(kept, dos::order_name_length(entries[i], names));
     }
     return close_response(name);
 }

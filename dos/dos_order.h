@@ -27,66 +27,74 @@ int compare_order(const char* a, const char* b);
 // lie together in the order.
 int compare_folded(const char* a, const char* b);
 
-// An entry to be put in order: the sort's key, and the name.  A short
-// name lies in the entry itself (hold_name): it moves with the entry, so
-// that once they are in order the names are read where they lie, one
-// after the other.  A longer one is pointed to (point_name), and must stay
-// where it is while the entry is in use.
+// An entry to be put in order, in 16 bytes.  A short name (up to 12
+// bytes with a dot, 11 without: every DOS name) is held in the entry as
+// its key: the key's first eight bytes in `high`; in `low` the next five,
+// which of the name's bytes are lower-case letters, and its length.  So
+// entries of short names order by their own bytes, and a name moves with
+// its entry: once in order, the names are read one after the other where
+// they lie, and written out as they are read (order_name).  A longer name
+// lies in a block of names that the caller keeps; the entry holds its
+// place there, and `high` the first eight bytes of its key.  The last
+// byte of `low` is the user's own (the mark), carried along with the
+// entry.
+//
+// low, a held name:    bits 63-24 key bytes 8 to 12; 23-12 the lower-case
+//                      letters among the first twelve bytes (the first
+//                      byte the top bit); 11-8 the length; 7-0 the mark.
+// low, a name apart:   bits 63-16 its place; 15-8 zero; 7-0 the mark.
 struct OrderEntry {
-    unsigned long long key;  // the sort's own
-    char held[14];           // the name held, zero-terminated; or where it lies
-    unsigned char length;    // of the name held; POINTED: `held` holds where it lies
-    unsigned char mark;      // the user's own, carried along with the entry
+    unsigned long long high;  // the key's first eight bytes; the sort's own while it runs
+    unsigned long long low;
 };
 
-// The longest name an entry holds itself.
-constexpr text::Size HELD_NAME_MAX = sizeof(OrderEntry::held) - 1;
+// The longest name an entry holds (one without a dot: one byte less).
+constexpr text::Size HELD_NAME_MAX = 12;
 
-// The length of an entry whose name lies elsewhere.
-constexpr unsigned char POINTED = 0xFF;
-static_assert(HELD_NAME_MAX < POINTED, "a held name's length is never POINTED");
+// Room for a held name, written out.
+struct OrderName {
+    char text[HELD_NAME_MAX + 1];
+};
 
-// The entry holds the name of `length` bytes (at most HELD_NAME_MAX).
-inline void hold_name(OrderEntry& e, const char* name, text::Size length) {
-    text::copy(e.held, name, length);
-    e.held[length] = '\0';
-    e.length = static_cast<unsigned char>(length);
+// The furthest place of a name kept apart.
+constexpr unsigned long long PLACE_MAX = (1ULL << 48) - 1;
+
+// The entry holds the name of `length` bytes, if it can: up to 12 bytes
+// with a dot, 11 without (the part of its key that ignores case then fits
+// 13 bytes).  False, and the entry unchanged, when it cannot.
+bool hold_name(OrderEntry& e, const char* name, text::Size length, unsigned char mark);
+
+// The entry names the zero-terminated name at `name`, which lies at
+// `place` (at most PLACE_MAX) in the caller's block of names.
+void point_name(OrderEntry& e, const char* name, unsigned long long place, unsigned char mark);
+
+inline bool is_held(const OrderEntry& e) {
+    return (e.low & 0xF00U) != 0;
 }
 
-// The entry names the zero-terminated name at `name`.
-inline void point_name(OrderEntry& e, const char* name) {
-    text::copy(e.held, reinterpret_cast<const char*>(&name), sizeof name);
-    e.length = POINTED;
+inline unsigned char order_mark(const OrderEntry& e) {
+    return static_cast<unsigned char>(e.low & 0xFFU);
 }
 
-// The entry names the name of `length` bytes: holds it when it is short
-// enough, else points to it (and then it must stay where it is).
-inline void name_entry(OrderEntry& e, const char* name, text::Size length) {
-    if (length <= HELD_NAME_MAX) {
-        hold_name(e, name, length);
-    } else {
-        point_name(e, name);
-    }
+// Where a name kept apart lies in the block of names.
+inline text::Size name_place(const OrderEntry& e) {
+    return static_cast<text::Size>(e.low >> 16);
 }
 
-// The entry's zero-terminated name; one held lies in the entry, and is
-// there as long as the entry is.
-inline const char* order_name(const OrderEntry& e) {
-    if (e.length != POINTED) return e.held;
-    const char* name;
-    text::copy(reinterpret_cast<char*>(&name), e.held, sizeof name);
-    return name;
-}
+// The entry's zero-terminated name: a held one written out in `room`, one
+// kept apart where it lies in `names`, the block of names.
+const char* order_name(const OrderEntry& e, const char* names, OrderName& room);
 
 // The length of the entry's name: a held name's is kept with it.
-inline text::Size order_name_length(const OrderEntry& e) {
-    return e.length != POINTED ? e.length : text::length(order_name(e));
+inline text::Size order_name_length(const OrderEntry& e, const char* names) {
+    return is_held(e) ? static_cast<text::Size>((e.low >> 8) & 0xFU) : text::length(names + name_place(e));
 }
 
 // Puts the entries in the order of their names, in place: a radix sort on
 // the leading bytes of each key, with no memory beyond a fixed array of its
-// own on the stack.  Names must differ (as the names of one directory do).
-void sort_in_order(OrderEntry* entries, text::Size count);
+// own on the stack.  `names` is the block the names kept apart lie in.
+// Names must differ (as the names of one directory do).
+void sort_in_order(OrderEntry* entries, text::Size count, const char* names);
 
 }  // namespace dos
 

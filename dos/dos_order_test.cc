@@ -11,23 +11,37 @@
 namespace {
 
 std::vector<std::string> sorted(std::vector<std::string> names) {
+    // The names kept apart lie in one block, as a listing keeps them.
+    std::string block;
+    std::vector<size_t> places;
+    for (const std::string& n : names) {
+        places.push_back(block.size());
+        block += n;
+        block += '\0';
+    }
     std::vector<dos::OrderEntry> entries(names.size());
     for (size_t i = 0; i < names.size(); ++i) {
-        // Short names held in the entries, longer ones pointed to, and
-        // every other short one pointed to as well: both kinds side by side.
+        // Short names held in the entries, longer ones kept apart, and
+        // every other short one kept apart as well: both kinds side by side.
         const std::string& n = names[i];
-        if (n.size() <= dos::HELD_NAME_MAX && i % 2 == 0) {
-            dos::hold_name(entries[i], n.c_str(), n.size());
+        const auto mark = static_cast<unsigned char>(n.size());
+        if (i % 2 == 0 && dos::hold_name(entries[i], n.c_str(), n.size(), mark)) {
+            EXPECT_TRUE(dos::is_held(entries[i])) << n;
+            EXPECT_TRUE(n.size() < dos::HELD_NAME_MAX ||
+                        (n.size() == dos::HELD_NAME_MAX && n.find('.') != n.npos))
+                << n;
         } else {
-            dos::point_name(entries[i], n.c_str());
+            dos::point_name(entries[i], block.c_str() + places[i], places[i], mark);
+            EXPECT_FALSE(dos::is_held(entries[i])) << n;
         }
-        entries[i].mark = static_cast<unsigned char>(n.size());
     }
-    dos::sort_in_order(entries.data(), entries.size());
+    dos::sort_in_order(entries.data(), entries.size(), block.c_str());
     std::vector<std::string> out;
     for (const dos::OrderEntry& e : entries) {
-        out.emplace_back(dos::order_name(e));
-        EXPECT_EQ(e.mark, out.back().size()) << "the mark goes with its entry";
+        dos::OrderName room;
+        out.emplace_back(dos::order_name(e, block.c_str(), room));
+        EXPECT_EQ(dos::order_name_length(e, block.c_str()), out.back().size()) << out.back();
+        EXPECT_EQ(dos::order_mark(e), out.back().size()) << "the mark goes with its entry";
     }
     return out;
 }
@@ -56,6 +70,9 @@ TEST(OrderKey, Table) {
           "XXXXXXX\xc1.OBJ", "XXXXXXX\xd0.OBJ", "XXXXXXX\xe1.OBJ", "XXXXXXX\xfa.OBJ", "XXXXXXX\xff.OBJ"}},
         {"a dot or an end within eight bytes",
          {"ABCDEFG", "ABCDEFG.H", "ABCDEFGH", "abcdefgh.i", "ABCDEFGHI"}},
+        {"the longest names held and the shortest kept apart: case, then a dot at the end",
+         {"ABCDEFGH.IJK", "abcdefgh.ijk", "ABCDEFGH.IJKL", "ABCDEFGHIJK", "ABCDEFGHIJK.", "aBCDEFGHIJK.",
+          "abcdefghijk", "abcdefghijk.", "ABCDEFGHIJKL", "ABCDEFGHIJKL.", "abcdefghijkL", "ABCDEFGHIJKLM"}},
         {"long names agreeing past eight bytes",
          {"MODULE_NAME_0001.OBJ", "MODULE_NAME_0001.obj", "module_name_0002.OBJ", "MODULE_NAME_0010.OBJ"}},
     };
@@ -107,6 +124,22 @@ TEST(OrderKey, SortAgreesWithComparison) {
     std::vector<std::string> groups;
     for (const char* head : {"AAAAAAAA", "AAAAAAAB", "aaaaaaab", "AAAAAAA."}) {
         for (int i = 0; i < 60; ++i) groups.push_back(head + std::to_string(i % 7) + "." + std::to_string(i));
+    }
+    // Every spelling in other letters of short names, with and without a
+    // dot at the end: the held names' letters and lengths decide.
+    for (const std::string word : {"ab", "abcdefghijk", "abcdefgh.ij", "a.bcdefghij"}) {
+        std::vector<size_t> letters;
+        for (size_t k = 0; k < word.size(); ++k) {
+            if (word[k] != '.') letters.push_back(k);
+        }
+        for (unsigned bits = 0; bits<(1U << letters.size()); bits += letters.size()> 4 ? 37 : 1) {
+            std::string n = word;
+            for (size_t k = 0; k < letters.size(); ++k) {
+                if ((bits >> k) & 1U) n[letters[k]] = static_cast<char>(n[letters[k]] - 'a' + 'A');
+            }
+            groups.push_back(n);
+            if (n.find('.') == std::string::npos) groups.push_back(n + ".");
+        }
     }
     std::shuffle(groups.begin(), groups.end(), random);
     std::vector<std::string> expected = groups;

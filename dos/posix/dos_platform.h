@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include "dos/dos_match.h"
+#include "dos/dos_order.h"
 
 namespace dos {
 
@@ -46,8 +47,9 @@ constexpr bool HELP_AND_VERSION_OPTIONS = true;
 struct Listing;
 
 // A search goes through the listing of its directory, in the order of
-// the names; the name of a match is the listing's own copy, valid until
-// the search ends.
+// the names; the name of a match is written out in the record when its
+// entry holds it, else it is the listing's own copy: valid until the next
+// step of the search.
 struct FindRecord {
     Listing* listing;     // held by the search; nullptr when none
     unsigned long at;     // the next entry to look at
@@ -57,6 +59,7 @@ struct FindRecord {
     bool root;        // the directory is the root: no "." and ".." entries
     const char* name;
     text::Size length;  // of the name
+    OrderName room;     // where a name held in its entry is written out
 };
 
 // The length of the name of the search's match.

@@ -381,25 +381,33 @@ std::vector<std::string> search(const std::string& spec) {
     return out;
 }
 
-// A listing holds a name of up to 13 bytes in its entry and keeps a
-// longer one apart: names on both sides of that line, and twins across
-// it, come whole and in order, and the case-blind lookups find them.
+// A listing holds a name of up to 12 bytes with a dot, 11 without, in its
+// entry and keeps a longer one apart: names on both sides of that line,
+// and twins across it, come whole and in order, and the case-blind
+// lookups find them.
 TEST_F(PosixServices, NamesOfEveryLengthComeWholeAndInOrder) {
     const std::vector<std::string> names = {
         "A",
-        "ABCDEFGH.OBJ",    // 12 bytes: held
+        "ABCDEFGH.OBJ",    // 12 bytes with a dot: held
         "ABCDEFGHI.OB",    // 12
-        "abcdefghi.obj",   // 13: held
-        "ABCDEFGHIJ.OBJ",  // 14: kept apart
+        "ABCDEFGHIJK",     // 11 without a dot: held
+        "abcdefghijk.",    // its twin with a dot at the end: held
+        "ABCDEFGHIJKL",    // 12 without a dot: kept apart
+        "abcdefghijkl.",   // its twin, 13: kept apart
+        "abcdefghi.obj",   // 13
+        "ABCDEFGHIJ.OBJ",  // 14
         "abcdefghij.obj",  // its twin
+        "..a",
+        ".A.",  // a dot first
         "a-much-longer-name-than-DOS-would-give.obj",
         std::string(255, 'z'),  // the longest a host name may be
     };
     std::vector<std::string> all = names;
-    // More long names than one read of the directory brings: each must
-    // outlast the buffer it came in.
+    // More long names than one read of the directory brings, and than the
+    // listing's first block of names holds: each must outlast the buffer
+    // it came in, and the block's growth.
     char numbered[64];
-    for (int i = 0; i < 800; ++i) {
+    for (int i = 0; i < 1800; ++i) {
         snprintf(numbered, sizeof numbered, "long-name-of-a-host-file-number-%04d.object", i);
         all.emplace_back(numbered);
     }
@@ -418,7 +426,8 @@ TEST_F(PosixServices, NamesOfEveryLengthComeWholeAndInOrder) {
     dos::find_end(&record);
     EXPECT_EQ(expected, got);
     for (const char* lookup :
-         {"ABCDEFGHI.OBJ", "Abcdefghij.Obj", "A-MUCH-LONGER-NAME-THAN-DOS-WOULD-GIVE.OBJ"}) {
+         {"ABCDEFGHI.OBJ", "Abcdefghij.Obj", "abcdefghijk", "abcdefghijkl",
+          "A-MUCH-LONGER-NAME-THAN-DOS-WOULD-GIVE.OBJ", "LONG-NAME-OF-A-HOST-FILE-NUMBER-1799.OBJECT"}) {
         unsigned char attributes = 0;
         EXPECT_TRUE(dos::get_attributes(lookup, &attributes)) << lookup;
     }

@@ -139,7 +139,9 @@ bool is_short_name(const char* name) {
 bool has_case_twin(const Listing& l, const char* name) {
     const size_t i = find_blind(l, name);
     if (i == l.count) return false;
-    return strcmp(entry_name(l, i), name) != 0 || (i + 1 < l.count && same_blind(entry_name(l, i + 1), name));
+    OrderName room;
+    return strcmp(entry_name(l, i, room), name) != 0 ||
+           (i + 1 < l.count && same_blind(entry_name(l, i + 1, room), name));
 }
 
 // dosrun's spawn attributes: SIGINT, SIGQUIT, SIGPIPE and SIGXFSZ at

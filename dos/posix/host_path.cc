@@ -107,7 +107,8 @@ bool find_in(const Listing& l, const char* name, size_t count, char* found) {
     query[count] = '\0';
     const size_t at = find_blind(l, query);
     if (at == l.count) return false;
-    strcpy(found, entry_name(l, at));
+    OrderName room;
+    strcpy(found, entry_name(l, at, room));
     return true;
 }
 

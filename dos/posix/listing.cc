@@ -13,73 +13,43 @@
 
 namespace dos {
 
-// Names too long for an entry are kept in blocks, each as its bytes and
-// the terminator; a block is never moved, so the names stay where they
-// are.
-struct NameBlock {
-    NameBlock* next;
-    size_t used;
-    size_t size;
-    char bytes[1];
-};
-
 namespace {
 
 Listing listings[LISTINGS_KEPT];
 unsigned long uses = 0;
 bool keeping = false;
 
-// Blocks of 64 KiB, growing to 1 MiB for large directories.
-constexpr size_t FIRST_BLOCK = size_t{64} * 1024;
-constexpr size_t LARGEST_BLOCK = size_t{1024} * 1024;
+// The names too long for an entry: a block of 64 KiB at first, twice as
+// large each time it is full.
+constexpr size_t FIRST_NAMES = size_t{64} * 1024;
 
 void free_listing(Listing& l) {
-    NameBlock* b = l.names;
-    while (b != nullptr) {
-        NameBlock* next = b->next;
-        free(b);
-        b = next;
-    }
+    free(l.names);
     free(l.entries);
     free(l.path);
     l = Listing{};
 }
 
-// A copy of a name of `count` bytes kept in the listing's blocks; nullptr
-// when no memory can be had.
-const char* keep_name(Listing& l, const char* name, size_t count) {
-    const size_t need = count + 1;
-    NameBlock* b = l.names;
-    if (b == nullptr || b->size - b->used < need) {
-        size_t size = b == nullptr ? FIRST_BLOCK : b->size * 2;
-        if (size > LARGEST_BLOCK) size = LARGEST_BLOCK;
-        void* room = malloc(offsetof(NameBlock, bytes) + size);
-        if (room == nullptr) return nullptr;
-        NameBlock* fresh = static_cast<NameBlock*>(room);
-        fresh->next = b;
-        fresh->used = 0;
-        fresh->size = size;
-        l.names = fresh;
-        b = fresh;
-    }
-    char* at = b->bytes + b->used;
-    memcpy(at, name, count);
-    at[count] = '\0';
-    b->used += need;
-    return at;
-}
-
 // Makes `e` the entry of that name and type: a short name held in it, a
-// longer one kept in the blocks.  False when no memory can be had.
+// longer one copied to the end of the listing's names.  False when no
+// memory can be had.
 bool make_entry(Listing& l, OrderEntry& e, const char* name, unsigned char type) {
     const size_t count = strlen(name);
-    if (count > HELD_NAME_MAX) {
-        name = keep_name(l, name, count);
-        if (name == nullptr) return false;
+    if (hold_name(e, name, count, type)) return true;
+    const size_t need = count + 1;
+    if (l.names_size - l.names_used < need) {
+        size_t size = l.names_size == 0 ? FIRST_NAMES : l.names_size * 2;
+        if (size - l.names_used < need) size = l.names_used + need;
+        if (size < l.names_size || size - 1 > PLACE_MAX) return false;
+        void* room = realloc(l.names, size);
+        if (room == nullptr) return false;
+        l.names = static_cast<char*>(room);
+        l.names_size = size;
     }
-    name_entry(e, name, count);
-    e.key = 0;
-    e.mark = type;
+    char* at = l.names + l.names_used;
+    memcpy(at, name, need);
+    point_name(e, at, l.names_used, type);
+    l.names_used += need;
     return true;
 }
 
@@ -128,7 +98,7 @@ bool read_listing(Listing& l, const char* dir) {
         errno = error;
         return false;
     }
-    sort_in_order(l.entries, l.count);
+    sort_in_order(l.entries, l.count, l.names);
     return true;
 }
 
@@ -217,25 +187,28 @@ ListOutcome list_directory(const char* dir, Listing** listing) {
 }
 
 size_t find_blind(const Listing& l, const char* name) {
+    OrderName room;
     size_t low = 0;
     size_t high = l.count;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        if (compare_folded(entry_name(l, mid), name) < 0) {
+        if (compare_folded(entry_name(l, mid, room), name) < 0) {
             low = mid + 1;
         } else {
             high = mid;
         }
     }
-    for (size_t i = low; i < l.count && compare_folded(entry_name(l, i), name) == 0; ++i) {
-        if (same_blind(entry_name(l, i), name)) return i;
+    for (size_t i = low; i < l.count && compare_folded(entry_name(l, i, room), name) == 0; ++i) {
+        if (same_blind(entry_name(l, i, room), name)) return i;
     }
     return l.count;
 }
 
 size_t find_exact(const Listing& l, const char* name) {
-    for (size_t i = find_blind(l, name); i < l.count && compare_folded(entry_name(l, i), name) == 0; ++i) {
-        if (strcmp(entry_name(l, i), name) == 0) return i;
+    OrderName room;
+    for (size_t i = find_blind(l, name); i < l.count && compare_folded(entry_name(l, i, room), name) == 0;
+         ++i) {
+        if (strcmp(entry_name(l, i, room), name) == 0) return i;
     }
     return l.count;
 }
@@ -255,11 +228,12 @@ void entry_added(dev_t device, ino_t inode, const char* name, unsigned char type
         l->stale = true;  // a search goes on by its place in the listing
         return;
     }
+    OrderName room;
     size_t low = 0;
     size_t high = l->count;
     while (low < high) {
         const size_t mid = low + (high - low) / 2;
-        if (compare_order(entry_name(*l, mid), name) < 0) {
+        if (compare_order(entry_name(*l, mid, room), name) < 0) {
             low = mid + 1;
         } else {
             high = mid;

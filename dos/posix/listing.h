@@ -6,8 +6,9 @@
 // child process) drops every listing, and the next need reads the
 // directory again.
 //
-// A listing costs 24 bytes an entry, which hold a name of up to 13 bytes
-// (every DOS name); a longer name costs its bytes and one more besides.  A
+// A listing costs 16 bytes an entry, which hold a name of up to 12 bytes
+// (every DOS name; 11 without a dot); a longer name costs its bytes and
+// one more besides.  A
 // run keeps at most LISTINGS_KEPT listings, the least recently used going
 // first.  Memory that cannot be had is a failure of the run (failure.h),
 // never a shorter listing.
@@ -34,7 +35,9 @@ struct Listing {
     OrderEntry* entries;
     size_t count;
     size_t capacity;
-    struct NameBlock* names;  // where the names are kept
+    char* names;  // the names too long for an entry, one after the other
+    size_t names_used;
+    size_t names_size;
 };
 
 // What asking for a listing found.  MISSING: no such directory;
@@ -47,15 +50,19 @@ enum class ListOutcome { LISTED, MISSING, UNREADABLE, FAILED };
 // read now or earlier in the run.
 ListOutcome list_directory(const char* dir, Listing** listing);
 
-// An entry's name and its type (DT_DIR, DT_REG, DT_UNKNOWN, ...).  The
-// name may lie in the entry itself: it is there until the listing changes
-// (entry_added, entry_removed) or is dropped, which cannot happen while a
-// search holds it.
-inline const char* entry_name(const Listing& l, size_t i) {
-    return order_name(l.entries[i]);
+// An entry's name and its type (DT_DIR, DT_REG, DT_UNKNOWN, ...).  A name
+// held in its entry is written out in `room`; a longer one lies in the
+// listing.  Either is there until `room` is used again, or the listing
+// changes (entry_added, entry_removed) or is dropped, which cannot happen
+// while a search holds it.
+inline const char* entry_name(const Listing& l, size_t i, OrderName& room) {
+    return order_name(l.entries[i], l.names, room);
+}
+inline size_t entry_name_length(const Listing& l, size_t i) {
+    return order_name_length(l.entries[i], l.names);
 }
 inline unsigned char entry_type(const Listing& l, size_t i) {
-    return l.entries[i].mark;
+    return order_mark(l.entries[i]);
 }
 
 // Whether the names are equal without regard to ASCII case.

@@ -104,8 +104,10 @@ void directory_part(const char* host, HostPath& dir) {
 
 // The first entry of the listing that differs from `name` only by case.
 size_t next_variant(const Listing& l, const char* name) {
-    for (size_t i = find_blind(l, name); i < l.count && compare_folded(entry_name(l, i), name) == 0; ++i) {
-        const char* entry = entry_name(l, i);
+    OrderName room;
+    for (size_t i = find_blind(l, name); i < l.count && compare_folded(entry_name(l, i, room), name) == 0;
+         ++i) {
+        const char* entry = entry_name(l, i, room);
         if (strcmp(entry, name) != 0 && same_blind(entry, name)) return i;
     }
     return l.count;
@@ -118,7 +120,8 @@ size_t next_variant(const Listing& l, const char* name) {
 bool remove_variants(int dir, const Listing& l, const char* name) {
     for (size_t i = next_variant(l, name); i < l.count; i = next_variant(l, name)) {
         char variant[NAME_MAX + 1];
-        strcpy(variant, entry_name(l, i));
+        OrderName room;
+        strcpy(variant, entry_name(l, i, room));
         struct stat st;
         if (fstatat(dir, variant, &st, AT_SYMLINK_NOFOLLOW) == 0) {
             if (judge(st) == Verdict::REFUSE) return false;

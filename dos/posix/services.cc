@@ -37,7 +37,8 @@ bool is_directory_entry(const Listing& l, size_t i) {
     text::Builder b = text::builder(path.text, sizeof path.text);
     text::append(b, l.path);
     text::append(b, "/");
-    text::append(b, entry_name(l, i));
+    OrderName room;
+    text::append(b, entry_name(l, i, room));
     struct stat st;
     return !b.overflow && stat(path.text, &st) == 0 && S_ISDIR(st.st_mode);
 }
@@ -213,11 +214,11 @@ bool find_next(FindRecord* record) {
         // apart, where the directory's order put it: asked for ahead, the
         // reads of those overlap.
         constexpr size_t AHEAD = 16;
-        if (i + AHEAD < l.count && l.entries[i + AHEAD].length == POINTED)
-            __builtin_prefetch(entry_name(l, i + AHEAD));
-        const char* name = entry_name(l, i);
+        if (i + AHEAD < l.count && !is_held(l.entries[i + AHEAD]))
+            __builtin_prefetch(l.names + name_place(l.entries[i + AHEAD]));
+        const char* name = entry_name(l, i, record->room);
         if (record->root && is_dot_entry(name)) continue;
-        const size_t length = order_name_length(l.entries[i]);
+        const size_t length = entry_name_length(l, i);
         if (!pattern_matches(record->pattern, name, length)) continue;
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(l, i)) continue;
         record->name = name;

@@ -135,13 +135,12 @@ OrderEntry* put_in_order(const Gathered& g, const char* spec) {
     const char* p = g.bytes;
     for (text::Size i = 0; i < g.count; ++i) {
         OrderEntry& e = entries[*p == 'A' ? exact++ : others++];
-        e.key = 0;
-        point_name(e, p + 1);
+        point_name(e, p + 1, static_cast<unsigned long long>(p + 1 - g.bytes), 0);
         p += 1 + text::length(p + 1) + 1;
         p += text::length(p) + 1;
     }
-    sort_in_order(entries, g.count - g.exact);
-    sort_in_order(entries + (g.count - g.exact), g.exact);
+    sort_in_order(entries, g.count - g.exact, g.bytes);
+    sort_in_order(entries + (g.count - g.exact), g.exact, g.bytes);
     return entries;
 }
 
@@ -149,7 +148,7 @@ OrderEntry* put_in_order(const Gathered& g, const char* spec) {
 bool hand_out(FindRecord* record) {
     if (record->next >= record->count) return false;
     const auto* entries = static_cast<const OrderEntry*>(record->matches);
-    const char* key = order_name(entries[record->next++]);
+    const char* key = static_cast<const char*>(record->names) + name_place(entries[record->next++]);
     record->name = key + text::length(key) + 1;
     return true;
 }
