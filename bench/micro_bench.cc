@@ -165,6 +165,42 @@ void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
     }
 }
 
+// The entries made from the names, as a listing makes them when it reads
+// a directory (each short name folded into its key), and, with `out`,
+// the names then written out of the entries in turn, as a search hands
+// them out.
+void BM_Entries(benchmark::State& state, bool objects, bool out) {
+    const std::vector<std::string>& names = names_to_sort(static_cast<int>(state.range(0)), objects);
+    std::string block;
+    std::vector<size_t> places;
+    for (const std::string& n : names) {
+        places.push_back(block.size());
+        block += n;
+        block += '\0';
+    }
+    const char* kept = block.c_str();
+    std::vector<dos::OrderEntry> entries(names.size());
+    auto make = [&] {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!dos::hold_name(entries[i], names[i].c_str(), names[i].size(), 0))
+                dos::point_name(entries[i], kept + places[i], places[i], 0);
+        }
+    };
+    make();
+    for (auto _ : state) {
+        if (!out) {
+            make();
+        } else {
+            for (const dos::OrderEntry& e : entries) {
+                dos::OrderName room;
+                benchmark::DoNotOptimize(dos::order_name(e, kept, room));
+                benchmark::ClobberMemory();
+            }
+        }
+        benchmark::DoNotOptimize(entries.data());
+    }
+}
+
 // --- The directory-list lookup along PATH ----------------------------------
 
 // A list of `elements` directories, each holding a few files; the last
@@ -289,6 +325,14 @@ void register_all() {
             b->Arg(8000)->Arg(200000);
             if (radix) b->Arg(2000000);
             b->Unit(benchmark::kMillisecond);
+        }
+        for (const bool out : {false, true}) {
+            std::string label = std::string(out ? "names_written_out/" : "entries_made/") +
+                                (objects ? "objects" : "random_names");
+            benchmark::RegisterBenchmark(label.c_str(), BM_Entries, objects, out)
+                ->Arg(200000)
+                ->Arg(2000000)
+                ->Unit(benchmark::kMillisecond);
         }
     }
     for (const MatchCase& c : MATCH_CASES) {

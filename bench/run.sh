@@ -90,7 +90,7 @@ cmake --build "$build" --target oblist -j "$(nproc)" >/dev/null
 for helper in bare_loop floor make_objects; do
   "$cc" -O2 -o "$build/$helper" "$repo/bench/$helper.c"
 done
-"${CXX:-c++}" -std=c++17 -O2 -I"$repo" -o "$build/sorted_loop" "$repo/bench/sorted_loop.cc" "$repo/dos/dos_order.cc"
+"${CXX:-c++}" -std=c++17 -O2 -I"$repo" -o "$build/sorted_loop" "$repo/bench/sorted_loop.cc" "$repo/dos/dos_order.cc" "$repo/text/text.cc"
 oblist=$build/oblist
 
 # Room: an inode per name, and three response files of about 17 bytes an

@@ -187,8 +187,8 @@ bool fold_short(const char* name, text::Size length, unsigned long long& high, u
 // the sort runs.  A held name's next bytes lie in `low`, and past them no
 // held name agrees with another entry; a name kept apart is read again.
 // (A name that can be held and one that cannot never agree on 13 bytes:
-// the first one's key has ended by then, and no other key begins with
-// it.)
+// the part of the first one's key that ignores case has ended by then,
+// and no other name's begins with it.)
 unsigned long long chunk_key(const OrderEntry& e, text::Size chunk, const char* names, bool& more) {
     unsigned long long low = e.low & ~0xFFULL;
     if (!is_held(e)) {

@@ -210,9 +210,9 @@ bool find_next(FindRecord* record) {
     const Listing& l = *record->listing;
     while (record->at < l.count) {
         const size_t i = record->at++;
-        // A short name lies in its entry, read in order; a long one lies
-        // apart, where the directory's order put it: asked for ahead, the
-        // reads of those overlap.
+        // A short name lies in its entry, read in order and written out in
+        // the record; a long one lies apart, where the directory's order
+        // put it: asked for ahead, the reads of those overlap.
         constexpr size_t AHEAD = 16;
         if (i + AHEAD < l.count && !is_held(l.entries[i + AHEAD]))
             __builtin_prefetch(l.names + name_place(l.entries[i + AHEAD]));
