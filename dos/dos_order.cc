@@ -160,7 +160,7 @@ unsigned long long clear_first(unsigned long long w, unsigned long long marked) 
 // mark's byte zero.  False, and nothing set, for a name that cannot be
 // held.
 bool fold_short(const char* name, text::Size length, unsigned long long& high, unsigned long long& low) {
-    if (length > HELD_NAME_MAX) return false;
+    if (length == 0 || length > HELD_NAME_MAX) return false;
     // Past eight bytes, the last eight (which overlap the first) moved up.
     unsigned long long first = leading(name, length);
     unsigned long long second = length > 8 ? word_at(name + length - 8) << (8 * (16 - length)) : 0;

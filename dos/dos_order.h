@@ -59,9 +59,9 @@ struct OrderName {
 // The furthest place of a name kept apart.
 constexpr unsigned long long PLACE_MAX = (1ULL << 48) - 1;
 
-// The entry holds the name of `length` bytes, if it can: up to 12 bytes
-// with a dot, 11 without (the part of its key that ignores case then fits
-// 13 bytes).  False, and the entry unchanged, when it cannot.
+// The entry holds the name of `length` bytes, if it can: from 1 to 12
+// bytes with a dot, 11 without (the part of its key that ignores case
+// then fits 13 bytes).  False, and the entry unchanged, when it cannot.
 bool hold_name(OrderEntry& e, const char* name, text::Size length, unsigned char mark);
 
 // The entry names the zero-terminated name at `name`, which lies at

@@ -91,6 +91,18 @@ TEST(OrderKey, Table) {
     }
 }
 
+// No directory gives an empty name, but an entry must not read one as a
+// name kept apart somewhere else.
+TEST(OrderKey, AnEmptyNameIsNeverHeld) {
+    dos::OrderEntry e{};
+    EXPECT_FALSE(dos::hold_name(e, "", 0, 7));
+    const char block[] = "OTHER\0";
+    dos::point_name(e, block + 6, 6, 7);
+    dos::OrderName room;
+    EXPECT_STREQ("", dos::order_name(e, block, room));
+    EXPECT_EQ(0u, dos::order_name_length(e, block));
+}
+
 // The radix sort against a comparison sort by the same key, on sets large
 // enough for its buckets, its later chunks and its insertion sorts: short
 // DOS names, case twins, long names with common beginnings of many lengths.
