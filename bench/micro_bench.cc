@@ -125,19 +125,34 @@ const std::vector<std::string>& names_to_sort(int count, bool objects) {
     return names;
 }
 
-void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
-    const std::vector<std::string>& names = names_to_sort(static_cast<int>(state.range(0)), objects);
-    // As a listing keeps them: short names held, longer ones apart in one
-    // block.
+// The names as a listing keeps them: each short one held in its entry as
+// its key (`make`), the longer ones apart in one block.
+struct Listed {
+    const std::vector<std::string>& names;
     std::string block;
     std::vector<size_t> places;
-    for (const std::string& n : names) {
-        places.push_back(block.size());
-        block += n;
-        block += '\0';
+    std::vector<dos::OrderEntry> entries;
+
+    explicit Listed(const std::vector<std::string>& n) : names(n), entries(n.size()) {
+        for (const std::string& name : names) {
+            places.push_back(block.size());
+            block += name;
+            block += '\0';
+        }
     }
-    const char* kept = block.c_str();
-    std::vector<dos::OrderEntry> entries(names.size());
+
+    void make() {
+        for (size_t i = 0; i < names.size(); ++i) {
+            if (!dos::hold_name(entries[i], names[i].c_str(), names[i].size(), 0))
+                dos::point_name(entries[i], block.c_str() + places[i], places[i], 0);
+        }
+    }
+};
+
+void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
+    Listed listed(names_to_sort(static_cast<int>(state.range(0)), objects));
+    const char* kept = listed.block.c_str();
+    std::vector<dos::OrderEntry>& entries = listed.entries;
     auto before = [kept](const dos::OrderEntry& a, const dos::OrderEntry& b) {
         dos::OrderName x;
         dos::OrderName y;
@@ -145,10 +160,7 @@ void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
     };
     for (auto _ : state) {
         state.PauseTiming();
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (!dos::hold_name(entries[i], names[i].c_str(), names[i].size(), 0))
-                dos::point_name(entries[i], kept + places[i], places[i], 0);
-        }
+        listed.make();
         state.ResumeTiming();
         if (radix) {
             dos::sort_in_order(entries.data(), entries.size(), kept);
@@ -170,34 +182,20 @@ void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
 // the names then written out of the entries in turn, as a search hands
 // them out.
 void BM_Entries(benchmark::State& state, bool objects, bool out) {
-    const std::vector<std::string>& names = names_to_sort(static_cast<int>(state.range(0)), objects);
-    std::string block;
-    std::vector<size_t> places;
-    for (const std::string& n : names) {
-        places.push_back(block.size());
-        block += n;
-        block += '\0';
-    }
-    const char* kept = block.c_str();
-    std::vector<dos::OrderEntry> entries(names.size());
-    auto make = [&] {
-        for (size_t i = 0; i < names.size(); ++i) {
-            if (!dos::hold_name(entries[i], names[i].c_str(), names[i].size(), 0))
-                dos::point_name(entries[i], kept + places[i], places[i], 0);
-        }
-    };
-    make();
+    Listed listed(names_to_sort(static_cast<int>(state.range(0)), objects));
+    const char* kept = listed.block.c_str();
+    listed.make();
     for (auto _ : state) {
         if (!out) {
-            make();
+            listed.make();
         } else {
-            for (const dos::OrderEntry& e : entries) {
+            for (const dos::OrderEntry& e : listed.entries) {
                 dos::OrderName room;
                 benchmark::DoNotOptimize(dos::order_name(e, kept, room));
                 benchmark::ClobberMemory();
             }
         }
-        benchmark::DoNotOptimize(entries.data());
+        benchmark::DoNotOptimize(listed.entries.data());
     }
 }
 

@@ -144,7 +144,9 @@ TEST(OrderKey, SortAgreesWithComparison) {
         for (size_t k = 0; k < word.size(); ++k) {
             if (word[k] != '.') letters.push_back(k);
         }
-        for (unsigned bits = 0; bits<(1U << letters.size()); bits += letters.size()> 4 ? 37 : 1) {
+        const unsigned spellings = 1U << letters.size();
+        const unsigned step = letters.size() > 4 ? 37 : 1;  // a sample of the longer words' spellings
+        for (unsigned bits = 0; bits < spellings; bits += step) {
             std::string n = word;
             for (size_t k = 0; k < letters.size(); ++k) {
                 if ((bits >> k) & 1U) n[letters[k]] = static_cast<char>(n[letters[k]] - 'a' + 'A');

@@ -8,10 +8,9 @@
 //
 // A listing costs 16 bytes an entry, which hold a name of up to 12 bytes
 // (every DOS name; 11 without a dot); a longer name costs its bytes and
-// one more besides.  A
-// run keeps at most LISTINGS_KEPT listings, the least recently used going
-// first.  Memory that cannot be had is a failure of the run (failure.h),
-// never a shorter listing.
+// one more besides.  A run keeps at most LISTINGS_KEPT listings, the least
+// recently used going first.  Memory that cannot be had is a failure of
+// the run (failure.h), never a shorter listing.
 #ifndef OBLIST_DOS_POSIX_LISTING_H
 #define OBLIST_DOS_POSIX_LISTING_H
 
