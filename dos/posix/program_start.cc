@@ -1,8 +1,11 @@
 // Starting a program on a POSIX host.  The program file is opened and
-// judged first (program_trust.h), then started through that very
+// judged first (program_trust.h).  A program of the current directory,
+// the one place where files are judged, is started through that very
 // descriptor, so that no file put under its name after the check runs in
-// its place.  The child gets the signal dispositions a started program
-// should see, and the program waits for it.
+// its place; a program found in another directory along PATH is the
+// user's choice and starts by its path, as a shell starts it, so that a
+// script sees its own path as $0.  The child gets the signal dispositions
+// a started program should see, and the program waits for it.
 #include <errno.h>
 #include <fcntl.h>
 #include <signal.h>
@@ -38,9 +41,37 @@ bool is_script(int fd) {
     return pread(fd, head, sizeof head, 0) == 2 && head[0] == '#' && head[1] == '!';
 }
 
+// Whether the directory of the host path `path` is the current directory,
+// by its identity (device and inode), not by its spelling: a bare name,
+// ".", the directory's own path and a link to it all are.  When either
+// cannot be examined, the answer is yes: the descriptor start, which
+// starts the file that was examined.  A directory that changes between
+// this look and the start gives nothing that a PATH element pointed at
+// another directory would not give.
+bool in_current_directory(const char* path) {
+    const char* slash = strrchr(path, '/');
+    if (slash == nullptr) return true;
+    HostPath dir;
+    const size_t count = slash == path ? 1 : static_cast<size_t>(slash - path);
+    memcpy(dir.text, path, count);
+    dir.text[count] = '\0';
+    struct stat here;
+    struct stat there;
+    if (stat(".", &here) != 0 || stat(dir.text, &there) != 0) return true;
+    return here.st_dev == there.st_dev && here.st_ino == there.st_ino;
+}
+
+// How the child starts the program: through the descriptor `fd` (kept
+// open across the start for a script), or by its host path.
+struct Start {
+    int fd;
+    bool script;
+    const char* path;  // nullptr: through the descriptor
+};
+
 // The child, from its fork to the start of the program: only calls that
 // are safe after a fork.  Why the start failed goes back through `report`.
-[[noreturn]] void become_program(int fd, bool script, const char* const* argv, int report) {
+[[noreturn]] void become_program(const Start& start, const char* const* argv, int report) {
     struct sigaction fallback {};
     fallback.sa_handler = SIG_DFL;
     (void)sigemptyset(&fallback.sa_mask);
@@ -50,8 +81,12 @@ bool is_script(int fd) {
     sigset_t none;
     (void)sigemptyset(&none);
     (void)sigprocmask(SIG_SETMASK, &none, nullptr);
-    if (script) (void)fcntl(fd, F_SETFD, 0);
-    fexecve(fd, const_cast<char* const*>(argv), environ);
+    if (start.path != nullptr) {
+        execve(start.path, const_cast<char* const*>(argv), environ);
+    } else {
+        if (start.script) (void)fcntl(start.fd, F_SETFD, 0);
+        fexecve(start.fd, const_cast<char* const*>(argv), environ);
+    }
     const int error = errno;
     // Should the report be lost, the parent sees a program that ran and
     // ended with 127.
@@ -66,10 +101,9 @@ int completion_status(int w) {
     return -1;
 }
 
-// Starts the program of the open file `fd` and waits for it; SIGINT and
-// SIGQUIT are ignored by this program meanwhile, so that a Ctrl-C ends
-// the started program alone.
-StartResult start_and_wait_for(int fd, const char* const* argv, int* status) {
+// Starts the program and waits for it; SIGINT and SIGQUIT are ignored by
+// this program meanwhile, so that a Ctrl-C ends the started program alone.
+StartResult start_and_wait_for(Start start, const char* const* argv, int* status) {
     struct sigaction ignore {};
     ignore.sa_handler = SIG_IGN;
     if (sigemptyset(&ignore.sa_mask) != 0) return StartResult::REFUSED;
@@ -84,11 +118,11 @@ StartResult start_and_wait_for(int fd, const char* const* argv, int* status) {
     StartResult result = StartResult::REFUSED;
     int report[2];
     if (pipe2(report, O_CLOEXEC) == 0) {
-        const bool script = is_script(fd);
+        start.script = start.path == nullptr && is_script(start.fd);
         const pid_t pid = fork();
         if (pid == 0) {
             (void)close(report[0]);
-            become_program(fd, script, argv, report[1]);
+            become_program(start, argv, report[1]);
         }
         (void)close(report[1]);  // the child's end
         int error = 0;
@@ -155,7 +189,8 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         // A DOS program runs in DOSBox, through dosrun.
         result = start_dos_program(r.path.text, argv, status);
     } else {
-        result = start_and_wait_for(fd, argv, status);
+        const Start start{fd, false, in_current_directory(r.path.text) ? nullptr : r.path.text};
+        result = start_and_wait_for(start, argv, status);
     }
     if (fd >= 0) (void)close(fd);  // read-only, nothing to lose
     forget_lookups();              // the program may have changed any directory

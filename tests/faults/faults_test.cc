@@ -515,6 +515,57 @@ TEST(LibrarianFaults, ARefusedStartInTheCurrentDirectoryEndsTheSearch) {
     EXPECT_TRUE(scene.librarian_runs().empty());
 }
 
+// A librarian found in another directory along PATH starts by its path, as
+// a shell would start it, so that a script there sees its own path; one of
+// the current directory starts through the descriptor of the file judged,
+// and sees /dev/fd/N.  Which directory is the current one goes by its
+// identity, not its spelling.  A wrapper along PATH that runs the program
+// beside it works.
+TEST(LibrarianFaults, AScriptAlongPathSeesItsPathOneOfTheCurrentDirectoryItsDescriptor) {
+    struct Case {
+        const char* what;
+        const char* dir;   // where ZLIB.EXE lies: "bin" or "work"
+        const char* path;  // PATH, relative to the tree's root ("" for none)
+        const char* seen;  // its $0, relative to the tree's root, or "/dev/fd/" for a descriptor
+    };
+    const Case cases[] = {
+        {"along PATH", "bin", "bin", "bin/ZLIB.EXE"},
+        {"along PATH through a link to the directory", "bin", "binlink", "binlink/ZLIB.EXE"},
+        {"in the current directory", "work", "", "/dev/fd/"},
+        {"the current directory by its path along PATH", "work", "work", "/dev/fd/"},
+        {"the current directory through a link along PATH", "work", "worklink", "/dev/fd/"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Scene scene;
+        write_file(scene.in_work("A.OBJ"), "");
+        ASSERT_EQ(symlink("bin", (scene.root() + "/binlink").c_str()), 0);
+        ASSERT_EQ(symlink("work", (scene.root() + "/worklink").c_str()), 0);
+        scene.env["PATH"] = c.path[0] == '\0' ? "" : scene.root() + "/" + c.path;
+        scene.librarian(scene.root() + "/" + c.dir + "/ZLIB.EXE",
+                        "printf '%s' \"$0\" > \"$LOG_DIR/ARG0\"; exit 0");
+        const Result r = scene.run({"qvm", "zt", "c", "y"});
+        EXPECT_EQ(r.status, 2) << r.out;
+        const std::string seen = read_file(scene.log() + "/ARG0");
+        if (std::string(c.seen) == "/dev/fd/") {
+            EXPECT_EQ(seen.rfind("/dev/fd/", 0), 0u) << seen;
+        } else {
+            EXPECT_EQ(seen, scene.root() + "/" + c.seen);
+        }
+    }
+
+    // The wrapper: ZLIB.EXE along PATH runs REAL.EXE beside it.
+    Scene scene;
+    write_file(scene.in_work("A.OBJ"), "");
+    scene.env["PATH"] = scene.bin() + ":/usr/bin:/bin";  // dirname
+    write_file(scene.bin() + "/ZLIB.EXE", "#!/bin/sh\nexec \"$(dirname \"$0\")/REAL.EXE\" \"$@\"\n", 0755);
+    scene.librarian(scene.bin() + "/REAL.EXE", "exit 0");
+    const Result r = scene.run({"qvm", "zt", "c", "y"});
+    EXPECT_EQ(r.status, 2) << r.out;
+    EXPECT_EQ(scene.librarian_runs(), std::vector<std::string>{"@ " + RSP});
+    EXPECT_FALSE(exists(scene.in_work(RSP)));
+}
+
 TEST(LibrarianFaults, SignalsIgnoredByTheCallerChangeNothing) {
     // A caller may start the program with signals ignored, which stays so
     // across exec.  With SIGCHLD ignored the system reaps the librarian by
