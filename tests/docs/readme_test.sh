@@ -264,6 +264,25 @@ fi
 limit=$(grep -o 'LIMIT=[0-9]*' "$source/cmake/msdos-program.cmake" | cut -d= -f2)
 grep -q "fails above $((limit / 1024)) KB" "$source/docs/msdos.md" || fail "docs/msdos.md does not give the build's limit of $limit bytes"
 
+# README's build lines build in parallel.
+serial=$(grep -n 'cmake --build' "$readme" | grep -v -e ' -j' || true)
+[ -z "$serial" ] || fail "README builds without -j: $serial"
+
+# A tier whose tool is missing is skipped with one line that says so, and
+# fails under CI: the terminal tier's tmux screen on a PATH without tmux.
+mkdir "$scratch/notmux"
+skip_out=$(PATH=$scratch/notmux OBLIST_UNDER_CI=0 /bin/bash "$source/tests/terminal/tmux_screen.sh" "$oblist" 2>&1) &&
+    got=0 || got=$?
+[ "$got" = 77 ] && [ "$skip_out" = 'SKIP: the terminal tier'"'"'s tmux screen: tmux not found (Debian: tmux)' ] ||
+    fail "without tmux the tmux screen ended with $got: $skip_out"
+(PATH=$scratch/notmux OBLIST_UNDER_CI=1 /bin/bash "$source/tests/terminal/tmux_screen.sh" "$oblist" >/dev/null 2>&1) &&
+    got=0 || got=$?
+[ "$got" = 1 ] || fail "without tmux under CI the tmux screen ended with $got, not 1"
+grep -qF '(`the DOS tier: dosbox not found (Debian: dosbox)`)' <<<"$readme_text" ||
+    fail "the README does not show a skip line"
+grep -qF 'SKIP: the %s tier: %s not found (Debian: %s)' "$source/tests/support/ci.cc" ||
+    fail "the README's skip line is not the one the tiers print"
+
 # Every relative link of the README leads to a file.
 for target in $(grep -o '](\([^)#:]*\))' "$readme" | sed 's/^](//; s/)$//'); do
     [ -e "$source/$target" ] || fail "README links to $target, which does not exist"

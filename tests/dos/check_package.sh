@@ -16,8 +16,8 @@ in_ci() { [ "${OBLIST_UNDER_CI:-0}" = 1 ] || [ "${OBLIST_UNDER_CI:-}" = ON ]; }
 dosbox=${OBLIST_DOSBOX:-$(command -v dosbox || true)}
 for tool in zip unzip groff "$dosbox"; do
     if [ -z "$tool" ] || ! command -v "$tool" >/dev/null; then
-        echo "${tool:-dosbox} not found: the DOS package is not checked" >&2
-        in_ci && exit 1
+        in_ci && { echo "${tool:-dosbox} not found: the DOS package cannot be checked under CI" >&2; exit 1; }
+        echo "SKIP: the DOS package: ${tool:-dosbox} not found (Debian: ${tool:-dosbox})"
         exit 77
     fi
 done

@@ -35,9 +35,14 @@ check_tree() {
     "$top/bin/oblist" '?' >/dev/null 2>&1 || status=$?
     [ "$status" = 100 ] || fail "installed oblist '?' ended with $status, not 100"
     [ -x "$top/libexec/oblist/librarian" ] || fail "libexec/oblist/librarian missing or not executable"
-    # dosrun lies beside oblist, which starts it from there.
-    [ -x "$top/bin/dosrun" ] || fail "bin/dosrun missing or not executable"
-    [[ $("$top/bin/dosrun" --help) == "usage: dosrun PROGRAM"* ]] || fail "installed dosrun --help"
+    # dosrun lies beside oblist, which starts it from there.  A build
+    # without clang++ or ld.lld has none (under CI configuring fails then).
+    if [ "${OBLIST_HAS_DOSRUN:-1}" = 1 ]; then
+        [ -x "$top/bin/dosrun" ] || fail "bin/dosrun missing or not executable"
+        [[ $("$top/bin/dosrun" --help) == "usage: dosrun PROGRAM"* ]] || fail "installed dosrun --help"
+    else
+        echo "SKIP: dosrun installed ($mode): dosrun was not built, clang++ or ld.lld not found (Debian: clang, lld)"
+    fi
     for f in librarian.cc response_reader.cc response_reader.h; do
         cmp -s "$source/examples/librarian/$f" "$top/share/doc/oblist/examples/librarian/$f" ||
             fail "share/doc/oblist/examples/librarian/$f is not the example's source"
@@ -50,7 +55,9 @@ check_tree() {
         fail "share/lintian/overrides/oblist is not packaging/lintian-overrides"
 
     local gz
-    for gz in share/man/man1/oblist.1.gz share/man/man1/dosrun.1.gz share/doc/oblist/changelog.gz; do
+    local pages=share/man/man1/oblist.1.gz
+    [ "${OBLIST_HAS_DOSRUN:-1}" = 1 ] && pages+=" share/man/man1/dosrun.1.gz"
+    for gz in $pages share/doc/oblist/changelog.gz; do
         if [ -f "$top/$gz" ]; then check_gzip_9n "$top/$gz"; else fail "$gz missing"; fi
     done
     cmp -s "$source/packaging/changelog" <(gzip -dc "$top/share/doc/oblist/changelog.gz") ||

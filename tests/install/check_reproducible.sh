@@ -41,8 +41,8 @@ done
 command -v x86_64-w64-mingw32-g++-posix >/dev/null || command -v x86_64-w64-mingw32-g++ >/dev/null ||
     missing+=(x86_64-w64-mingw32-g++)
 if [ "${#missing[@]}" -gt 0 ]; then
-    echo "not found: ${missing[*]}: the packages cannot be built" >&2
-    in_ci && exit 1
+    in_ci && { echo "not found: ${missing[*]}: the packages cannot be built under CI" >&2; exit 1; }
+    echo "SKIP: the packages' second build: ${missing[*]} not found"
     exit 77
 fi
 

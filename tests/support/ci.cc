@@ -13,7 +13,7 @@ bool under_ci() {
 
 bool skipped_without(const std::string& found, const char* tool, const char* tier) {
     if (!found.empty() || under_ci()) return false;
-    std::printf("%s not found: the %s tier is skipped (under CI it fails)\n", tool, tier);
+    std::printf("SKIP: the %s tier: %s not found (Debian: %s)\n", tier, tool, tool);
     return true;
 }
 

@@ -4,6 +4,12 @@
 # Usage: tmux_screen.sh OBLIST_BINARY
 set -euo pipefail
 oblist=$1
+if ! command -v tmux >/dev/null; then
+    # Under CI (handed over by ctest) the tier must run: a failure.
+    [ "${OBLIST_UNDER_CI:-0}" = 1 ] && { echo "tmux not found: the screen cannot be read under CI" >&2; exit 1; }
+    echo "SKIP: the terminal tier's tmux screen: tmux not found (Debian: tmux)"
+    exit 77
+fi
 scratch=$(mktemp -d)
 socket="$scratch/tmux.sock"
 cleanup() {

@@ -9,7 +9,7 @@ need_tools() {
       echo "$tool not found: the windows tier cannot run under CI" >&2
       exit 1
     fi
-    echo "$tool not found: the windows tier is skipped"
+    echo "SKIP: the windows tier (${0##*/}): $tool not found"
     exit 77
   done
 }
