@@ -10,10 +10,28 @@ build=${BUILD_DIR:-build}
 case $build in /*) ;; *) build=$root/$build ;; esac
 
 step() { printf '\n== %s\n' "$*"; }
+# What OBLIST's exit status tells the batch or make file that called it
+# (README.md, Exit status): 0 to 2 are successes and name the librarian.
+meaning() {
+    case $1 in
+    0) echo "LIB.EXE selected and all went well" ;;
+    1) echo "ZORLIB.EXE selected and all went well" ;;
+    2) echo "ZLIB.EXE selected and all went well" ;;
+    3) echo "the answer to --help or --version could not be written" ;;
+    100) echo "the help screen shown" ;;
+    250) echo "the response file could not be created or written" ;;
+    251) echo "the librarian failed to start or returned an error" ;;
+    252) echo "the library name is too long" ;;
+    253) echo "the second argument is neither zt nor ms" ;;
+    254) echo "LIB.EXE is needed and found nowhere" ;;
+    255) echo "too few arguments" ;;
+    *) echo "no status of OBLIST's" ;;
+    esac
+}
 oblist() {
     local status=0
     "$build/oblist" "$@" || status=$?
-    echo "(exit status $status)"
+    echo "(exit status $status: $(meaning "$status"))"
 }
 
 step "Building OBLIST and the example librarian"

@@ -43,6 +43,16 @@ $told_calls
 are not those of examples/demo.sh
 $demo_calls"
 
+# The demo tells what each exit status means, for every status of the
+# README's table and no other; the line the README quotes is its own.
+demo_statuses=$(sed -n '/^meaning() {/,/^}/p' "$source/examples/demo.sh" | sed -n 's/^    \([0-9][0-9]*\)) .*/\1/p' | sort -n | tr '\n' ' ')
+table_statuses=$(sed -n '/^## Exit status/,/^Statuses/p' "$readme" | sed -n 's/^| \([0-9][0-9]*\) |.*/\1/p' | sort -n | tr '\n' ' ')
+[ -n "$table_statuses" ] && [ "$demo_statuses" = "$table_statuses" ] ||
+    fail "examples/demo.sh tells the statuses $demo_statuses, README's table has $table_statuses"
+told_status=$(grep -o '(exit status 2: [^)]*)' <<<"$readme_text" || true)
+demo_two=$(sed -n 's/^    2) echo "\(.*\)" ;;$/\1/p' "$source/examples/demo.sh")
+[ "$told_status" = "(exit status 2: $demo_two)" ] || fail "the README quotes the demo's status line as $told_status"
+
 # The response files shown are what the program writes.
 work=$scratch/work
 mkdir -p "$work/LIBS" "$scratch/bin"
