@@ -7,7 +7,11 @@
 # --version, the fallback to LIB.EXE, bare entry names, the 67-character
 # limit, device names, the make and CMake rules, the prerequisites (what CI
 # installs, as a table and as one line), the analysed builds, the
-# sanitizer run's tiers, no size figure of OBLIST.COM, and the links.
+# sanitizer run's tiers, no size figure of OBLIST.COM, the demo's status
+# meanings, a spec that matches nothing, the response file's other
+# spellings, refused characters in a path, which lines end in LF, the CMake
+# recipe's librarian, the count of mended faults, the build lines' -j, the
+# skip line of a missing tool, and the links.
 #   readme_test.sh SOURCE_DIR BUILD_DIR
 set -euo pipefail
 source=$1 build=$2
@@ -273,6 +277,79 @@ if grep -nE '[0-9]+,[0-9]{3} bytes' "$source/docs/msdos.md" "$readme"; then
 fi
 limit=$(grep -o 'LIMIT=[0-9]*' "$source/cmake/msdos-program.cmake" | cut -d= -f2)
 grep -q "fails above $((limit / 1024)) KB" "$source/docs/msdos.md" || fail "docs/msdos.md does not give the build's limit of $limit bytes"
+
+# What the documents say of a run, each checked in a directory of its own
+# with ZLIB.EXE (a script that succeeds) on PATH.
+docs_dir=$scratch/said
+mkdir -p "$docs_dir/bin" "$docs_dir/work"
+printf '#!/bin/sh\nexit 0\n' >"$docs_dir/bin/ZLIB.EXE"
+chmod +x "$docs_dir/bin/ZLIB.EXE"
+said_run() { (cd "$docs_dir/work" && PATH=$docs_dir/bin "$oblist" "$@" >"$scratch/out" 2>"$scratch/err") && status=0 || status=$?; }
+rsp_of() { tr -d '\r' <"$docs_dir/work/\$_ZT_\$.RSP"; }
+
+# A spec that matches nothing: no entry, no error; matching nothing at all
+# gives the header, the empty line and the listing line, status 2.
+said_run q zt c n 'NONE*.OBJ'
+[ "$status" = 2 ] && [ "$(rsp_of)" = $'Q.LIB/B/C\n\nQ.LST;' ] ||
+    fail "a spec that matches nothing: status $status, $(rsp_of)"
+grep -qF 'A spec that matches nothing is no error and adds no entry.' <<<"$readme_text" &&
+    grep -qF 'the status is the selected librarian'"'"'s (2 for ZLIB.EXE)' <<<"$readme_text" ||
+    fail "the README does not say what a spec that matches nothing gives"
+grep -qF 'A spec that matches nothing is no error and adds no entry;' <<<"$page_text" ||
+    fail "the manual page does not say what a spec that matches nothing gives"
+
+# An existing $_zt_$.rsp is removed, and the file made under its exact name.
+printf 'stale\n' >"$docs_dir/work/\$_zt_\$.rsp"
+said_run q zt c n
+[ "$status" = 2 ] && [ ! -e "$docs_dir/work/\$_zt_\$.rsp" ] && [ "$(rsp_of)" = $'Q.LIB/B/C\n\nQ.LST;' ] ||
+    fail "an existing \$_zt_\$.rsp: status $status, files $(ls "$docs_dir/work")"
+grep -qF '$_zt_$.rsp or any other spelling of its name is removed first' <<<"$page_text" ||
+    fail "the manual page does not say that \$_zt_\$.rsp is removed"
+grep -qE '\$_zt_\$\.rsp is the response file' <<<"$page_text" && fail "the manual page says \$_zt_\$.rsp is the response file"
+rm -f "$docs_dir/work"/*
+
+# A component with a character DOS refuses in a name is looked up as
+# given; a path in which a .. takes it away names nothing.
+mkdir "$docs_dir/work/A,B"
+touch "$docs_dir/work/A,B/X.OBJ" "$docs_dir/work/Y.OBJ"
+said_run q zt c n 'A,B/*.OBJ' 'A,B/../*.OBJ'
+[ "$(rsp_of)" = $'Q.LIB/B/C\n+X.OBJ &\n\nQ.LST;' ] || fail "A,B and A,B\\..: $(rsp_of)"
+rm -r "$docs_dir/work"/*
+refused='The same holds for a component that holds a character DOS refuses in a name (one of `"+,:;<=>[]|`): it is looked up as given, and a path in which a `..` takes it away names nothing'
+grep -qF "$refused" <<<"$(tr '\n' ' ' <"$source/docs/posix.md" | tr -s ' ')" ||
+    fail "docs/posix.md does not say how a refused character is looked up"
+grep -qF 'The same holds for a component that holds a character DOS refuses in a name (one of "+,:;<=>[]|): it is looked up as given, and a path in which a .. takes it away names nothing' <<<"$page_text" ||
+    fail "the manual page does not say how a refused character is looked up"
+
+# The report that an answer could not be written ends in LF, as the
+# answers do; every other line in CR LF.
+(cd "$docs_dir/work" && "$oblist" --version >/dev/full 2>"$scratch/err") || true
+[ "$(tail -c 1 "$scratch/err" | od -An -tx1 | tr -d ' ')" = 0a ] && ! grep -q $'\r' "$scratch/err" ||
+    fail "can't write standard output does not end in LF alone: $(od -c "$scratch/err")"
+grep -qF 'All line breaks are CR LF, except in what only the POSIX build writes as its own programs do, with LF: the answers to `--help` and `--version` and, on standard error since standard output refused them, `OBLIST: Error - can'"'"'t write standard output`' <<<"$readme_text" ||
+    fail "the README does not say which lines end in LF"
+grep -qF 'every line ends in CR LF, except in what only this build writes, as its other programs do, with LF' <<<"$page_text" ||
+    fail "the manual page does not say which lines end in LF"
+
+# The CMake recipe needs ZLIB.EXE on PATH: without any librarian OBLIST
+# ends with 254.
+rm "$docs_dir/bin/ZLIB.EXE"
+said_run calc~ zt S y
+[ "$status" = 254 ] || fail "without a librarian on PATH the recipe's call ended with $status, not 254"
+sed -n '/^- `examples\/cmake\/CMakeLists.txt`/,/^- /p' "$readme" | tr '\n' ' ' | tr -s ' ' |
+    grep -qF '`cmake --build build-calc -j4` with `ZLIB.EXE` on PATH (without it, and without ZORLIB.EXE and LIB.EXE, OBLIST ends with 254' ||
+    fail "the README's CMake recipe does not say that ZLIB.EXE must be on PATH"
+
+# The mended faults: the manual page names as many as the README lists,
+# in words, and gives each a paragraph.
+readme_mends=$(grep -cE '^- M[0-9]+' "$readme")
+page_mends=$(sed -n '/^\.SH "MENDED FAULTS"/,/^\.SH /p' "$page" | grep -c '^\.IP \\(bu')
+words=(zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen
+    seventeen eighteen nineteen twenty)
+count_word=${words[$readme_mends]:-many}
+[ "$page_mends" = "$readme_mends" ] || fail "the manual page gives $page_mends mended faults, the README $readme_mends"
+grep -qiF "${count_word^} faults are mended" <<<"$page_text" ||
+    fail "the manual page does not say \"${count_word^} faults are mended\""
 
 # README's build lines build in parallel.
 serial=$(grep -n 'cmake --build' "$readme" | grep -v -e ' -j' || true)
