@@ -10,6 +10,7 @@
 #define OBLIST_DOS_DOS_H
 
 #include "dos_platform.h"
+#include "text/dir_list.h"
 #include "text/text.h"
 
 namespace dos {
@@ -25,6 +26,15 @@ constexpr unsigned char ATTR_ARCHIVE = 0x20;
 // Search masks: every entry, and ordinary/hidden/system files only.
 constexpr unsigned char FIND_ALL = 0xFF;
 constexpr unsigned char FIND_FILES = 0x06;
+
+// How PATH and LIB read on this host (dos_platform.h: whether a ':'
+// ends an element, whether quotes group one), with what an empty element
+// stands for and how many bytes of an element count.
+constexpr text::ListRule list_rule(text::EmptyElement empty, text::Size cut = text::WHOLE_ELEMENT) {
+    return text::ListRule{
+        COLON_ENDS_LIST_ELEMENT ? text::Separators::SEMICOLON_COLON : text::Separators::SEMICOLON,
+        QUOTED_LIST_ELEMENTS, empty, cut};
+}
 
 // Console handles.
 constexpr int STDOUT = 1;

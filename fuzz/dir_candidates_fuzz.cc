@@ -1,5 +1,6 @@
-// The directory-list lookup's candidates, on any PATH or LIB value and any
-// name, with both separator rules, against a plain reference: each
+// The directory-list walk with the lookup's rule (an empty element is the
+// root, elements whole), on any PATH or LIB value and any name, with both
+// DOS separator rules, against a plain reference: each
 // candidate is the element, a backslash unless the element ends in one,
 // and the name; a candidate longer than the buffer is skipped; nothing is
 // written past the buffer.
@@ -36,9 +37,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::unique_ptr<char[]> value_copy = fuzz::exact_copy(value);
     std::unique_ptr<char[]> name_copy = fuzz::exact_copy(name);
     auto buffer = fuzz::guarded<PathBuffer>();
-    ListWalk walk = list_walk(value_copy.get(), colon_ends);
+    const text::ListRule rule{colon_ends ? text::Separators::SEMICOLON_COLON : text::Separators::SEMICOLON,
+                              false, text::EmptyElement::ROOT, text::WHOLE_ELEMENT};
+    text::DirWalk walk = text::dir_walk(value_copy.get(), rule);
     std::vector<std::string> got;
-    while (next_dir_candidate(walk, name_copy.get(), buffer->value)) {
+    while (text::next_dir_path(walk, name_copy.get(), buffer->value.text, sizeof buffer->value.text)) {
         FUZZ_CHECK(buffer->intact());
         FUZZ_CHECK(std::memchr(buffer->value.text, '\0', sizeof buffer->value.text) != nullptr);
         got.emplace_back(buffer->value.text);
@@ -47,7 +50,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     FUZZ_CHECK(buffer->intact());
     FUZZ_CHECK(got == expected);
     // A finished walk stays finished.
-    FUZZ_CHECK(!next_dir_candidate(walk, name_copy.get(), buffer->value));
+    FUZZ_CHECK(!text::next_dir_path(walk, name_copy.get(), buffer->value.text, sizeof buffer->value.text));
     FUZZ_CHECK(std::string(value_copy.get()) == value && std::string(name_copy.get()) == name);
     return 0;
 }

@@ -1,4 +1,5 @@
-// The librarian search's paths along PATH, on any value, any program name
+// The directory-list walk with the librarian search's rule (an empty
+// element is the current directory, elements cut), on any PATH value, any program name
 // and both separator rules, with the DOS element cut of 66 and with this
 // host's cut, against a plain reference: the element's first `cut`
 // characters, a backslash unless that text is empty or ends in one, then
@@ -44,9 +45,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     std::unique_ptr<char[]> value_copy = fuzz::exact_copy(value);
     std::unique_ptr<char[]> program_copy = fuzz::exact_copy(program);
     auto buffer = fuzz::guarded<ProgramPath>();
-    ListWalk walk = list_walk(value_copy.get(), colon_ends);
+    const text::ListRule rule{colon_ends ? text::Separators::SEMICOLON_COLON : text::Separators::SEMICOLON,
+                              false, text::EmptyElement::CURRENT, cut};
+    text::DirWalk walk = text::dir_walk(value_copy.get(), rule);
     std::vector<std::string> got;
-    while (next_program_path(walk, cut, program_copy.get(), buffer->value)) {
+    while (text::next_dir_path(walk, program_copy.get(), buffer->value.text, sizeof buffer->value.text)) {
         FUZZ_CHECK(buffer->intact());
         FUZZ_CHECK(std::memchr(buffer->value.text, '\0', sizeof buffer->value.text) != nullptr);
         got.emplace_back(buffer->value.text);

@@ -22,15 +22,19 @@ dos::StartResult try_start(const char* path, const char* const* argv, const dos:
 
 // Offers `visit` each candidate of the librarian search in turn, the
 // program as named (the current directory first) and then along PATH,
-// until it takes one (returns true); false when it took none.
+// until it takes one (returns true); false when it took none.  Along PATH
+// a path is the element's first RUN_ELEMENT_CUT characters, a backslash
+// unless that text is empty (the current directory) or ends in one, and
+// the program file name; a path that does not fit is skipped.
 template <typename Visit>
 bool each_candidate(const char* program, Visit visit) {
     if (visit(program)) return true;
     const char* value = dos::get_env("PATH");
     if (value == nullptr || text::length(program) > PROGRAM_NAME_MAX) return false;
-    ListWalk walk = list_walk(value);
+    text::DirWalk walk =
+        text::dir_walk(value, dos::list_rule(text::EmptyElement::CURRENT, dos::RUN_ELEMENT_CUT));
     ProgramPath path;
-    while (next_program_path(walk, dos::RUN_ELEMENT_CUT, program, path)) {
+    while (text::next_dir_path(walk, program, path.text, sizeof path.text)) {
         if (visit(path.text)) return true;
     }
     return false;
@@ -61,20 +65,6 @@ bool build_command_tail(const char* const* argv, dos::CommandTail& tail) {
     tail.length = static_cast<unsigned char>(n);
     if (n == 0 || tail.text[n - 1] != '\r') tail.text[n] = '\r';
     return true;
-}
-
-bool next_program_path(ListWalk& walk, text::Size cut, const char* program, ProgramPath& path) {
-    const char* element;
-    text::Size count;
-    while (next_element(walk, &element, &count)) {
-        if (count > cut) count = cut;
-        text::Builder b = text::builder(path.text, sizeof path.text);
-        text::append(b, element, count);
-        if (count > 0 && element[count - 1] != '\\') text::append_char(b, '\\');
-        text::append(b, program);
-        if (!b.overflow) return true;
-    }
-    return false;
 }
 
 int start_and_wait(const char* program, const char* const* argv) {

@@ -5,7 +5,6 @@
 
 #include "dos/dos.h"
 #include "report/exit_status.h"
-#include "select/path_list.h"
 #include "text/text.h"
 
 // "LIB.EXE", "ZORLIB.EXE" or "ZLIB.EXE".
@@ -26,12 +25,6 @@ constexpr text::Size PROGRAM_PATH_MAX = dos::RUN_ELEMENT_CUT < dos::PATH_CAPACIT
 struct ProgramPath {
     char text[PROGRAM_PATH_MAX + 1];
 };
-
-// The next path of the librarian search along PATH: the element's first
-// `cut` characters, a backslash unless that text is empty or ends in one,
-// and the program file name.  False when the list has no further element.
-// A path that does not fit is skipped.
-bool next_program_path(ListWalk& walk, text::Size cut, const char* program, ProgramPath& path);
 
 // Starts the program (argument 0 of argv) by the librarian search and
 // waits for it: its completion status, or -1 when it did not start.

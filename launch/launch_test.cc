@@ -49,43 +49,23 @@ TEST(CommandTail, EmptyAndEndingInCarriageReturn) {
     EXPECT_EQ(std::string("a\r"), std::string(tail.text, 2));
 }
 
-std::vector<std::string> program_paths(const char* value, text::Size cut, const char* program) {
+std::vector<std::string> program_paths(const char* value, const char* program) {
     std::vector<std::string> out;
-    ListWalk walk = list_walk(value, false);
+    text::DirWalk walk =
+        text::dir_walk(value, dos::list_rule(text::EmptyElement::CURRENT, dos::RUN_ELEMENT_CUT));
     ProgramPath path;
-    while (next_program_path(walk, cut, program, path)) out.push_back(path.text);
+    while (text::next_dir_path(walk, program, path.text, sizeof path.text)) out.push_back(path.text);
     return out;
 }
 
-TEST(ProgramPaths, FollowTheLibrarianSearchRules) {
-    struct Row {
-        std::string value;
-        std::vector<std::string> expected;
-    };
-    const std::string e66(66, 'e');
-    const Row rows[] = {
-        {"C:\\BIN\\;D:\\TOOLS", {"C:\\BIN\\ZLIB.EXE", "D:\\TOOLS\\ZLIB.EXE"}},
-        {";C:\\BIN", {"ZLIB.EXE", "C:\\BIN\\ZLIB.EXE"}},
-        {"C:\\BIN;;", {"C:\\BIN\\ZLIB.EXE", "ZLIB.EXE"}},
-        {"C:\\BIN;", {"C:\\BIN\\ZLIB.EXE"}},
-        {"", {}},
-        // An element is cut to its first 66 characters.
-        {e66 + "xyz;B", {e66 + "\\ZLIB.EXE", "B\\ZLIB.EXE"}},
-        {std::string(65, 'e') + "\\xyz", {std::string(65, 'e') + "\\ZLIB.EXE"}},
-    };
-    for (const Row& r : rows)
-        EXPECT_EQ(r.expected, program_paths(r.value.c_str(), 66, "ZLIB.EXE")) << r.value;
-}
-
+// The search's rule on this host: whole elements, a path too long skipped.
 TEST(ProgramPaths, UseWholeElementsWithThePlatformCut) {
     const std::string long_dir(300, 'd');
-    EXPECT_EQ(std::vector<std::string>{long_dir + "\\LIB.EXE"},
-              program_paths(long_dir.c_str(), dos::RUN_ELEMENT_CUT, "LIB.EXE"));
+    EXPECT_EQ(std::vector<std::string>{long_dir + "\\LIB.EXE"}, program_paths(long_dir.c_str(), "LIB.EXE"));
     // An element too long for a path is skipped, not cut.
     const std::string too_long(dos::PATH_CAPACITY - 7, 'd');
     const std::string value = too_long + ";B";
-    EXPECT_EQ(std::vector<std::string>{"B\\LIB.EXE"},
-              program_paths(value.c_str(), dos::RUN_ELEMENT_CUT, "LIB.EXE"));
+    EXPECT_EQ(std::vector<std::string>{"B\\LIB.EXE"}, program_paths(value.c_str(), "LIB.EXE"));
 }
 
 }  // namespace

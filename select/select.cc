@@ -27,15 +27,6 @@ const char* distrust_text(dos::ProgramTrust trust) {
     }
 }
 
-// The candidate of one element: false when it does not fit.
-bool make_candidate(const char* element, text::Size count, const char* name, PathBuffer& candidate) {
-    text::Builder b = text::builder(candidate.text, sizeof candidate.text);
-    text::append(b, element, count);
-    if (count == 0 || element[count - 1] != '\\') text::append_char(b, '\\');
-    text::append(b, name);
-    return !b.overflow;
-}
-
 bool same_text(const char* a, const char* b, text::Size count) {
     for (text::Size i = 0; i < count; ++i) {
         if (a[i] != b[i]) return false;
@@ -60,18 +51,9 @@ bool tried_before(CandidateWalk& walk, const char* element, text::Size count) {
 
 }  // namespace
 
-bool next_dir_candidate(ListWalk& walk, const char* name, PathBuffer& candidate) {
-    const char* element;
-    text::Size count;
-    while (next_element(walk, &element, &count)) {
-        if (make_candidate(element, count, name, candidate)) return true;
-    }
-    return false;
-}
-
 CandidateWalk candidate_walk(const char* value) {
     CandidateWalk walk;
-    walk.list = list_walk(value);
+    walk.list = text::dir_walk(value, dos::list_rule(text::EmptyElement::ROOT));
     walk.tried_count = 0;
     return walk;
 }
@@ -79,8 +61,9 @@ CandidateWalk candidate_walk(const char* value) {
 bool next_new_candidate(CandidateWalk& walk, const char* name, PathBuffer& candidate) {
     const char* element;
     text::Size count;
-    while (next_element(walk.list, &element, &count)) {
-        if (!tried_before(walk, element, count) && make_candidate(element, count, name, candidate))
+    while (text::next_dir(walk.list, &element, &count)) {
+        if (!tried_before(walk, element, count) &&
+            text::join_dir(walk.list.rule, element, count, name, candidate.text, sizeof candidate.text))
             return true;
     }
     return false;

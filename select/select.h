@@ -5,7 +5,7 @@
 
 #include "dos/dos.h"
 #include "report/exit_status.h"
-#include "select/path_list.h"
+#include "text/dir_list.h"
 
 // The syntax of the response file.
 enum class Dialect { ZT, MS };
@@ -25,20 +25,17 @@ struct Selection {
 // failure ends the run.
 Selection select_librarian(char* second_argument);
 
-// The next candidate of the directory-list lookup: the element, a
-// backslash unless the element ends in one, and the name.  False when the
-// list has no further element.  A candidate that does not fit the buffer
-// is skipped.
-bool next_dir_candidate(ListWalk& walk, const char* name, PathBuffer& candidate);
-
 // The walk of the directory-list lookup: the candidates of the elements in
-// order, skipping an element equal to one already tried (a trailing
-// backslash aside, which makes the same candidate): the same query gives
-// the same answer.  The first TRIED_MAX distinct elements are remembered;
-// a repeat of a later one is tried again.
+// order, each the element, a backslash unless the element ends in one, and
+// the name (an empty element is one like any other: "\NAME"); a candidate
+// that does not fit the buffer is skipped, and so is an element equal to
+// one already tried (a trailing backslash aside, which makes the same
+// candidate): the same query gives the same answer.  The first TRIED_MAX
+// distinct elements are remembered; a repeat of a later one is tried
+// again.
 constexpr int TRIED_MAX = 32;
 struct CandidateWalk {
-    ListWalk list;
+    text::DirWalk list;
     int tried_count;
     const char* tried[TRIED_MAX];
     text::Size tried_length[TRIED_MAX];

@@ -7,46 +7,6 @@
 
 namespace {
 
-std::vector<std::string> candidates(const char* value, const char* name, bool colon_ends = false) {
-    std::vector<std::string> out;
-    ListWalk walk = list_walk(value, colon_ends);
-    PathBuffer buffer;
-    while (next_dir_candidate(walk, name, buffer)) out.push_back(buffer.text);
-    return out;
-}
-
-TEST(DirCandidates, JoinEachElementWithTheName) {
-    struct Row {
-        const char* value;
-        std::vector<std::string> expected;
-    };
-    const Row rows[] = {
-        {"", {}},
-        {"C:\\TOOLS", {"C:\\TOOLS\\ZLIB.EXE"}},
-        {"C:\\TOOLS\\;D:\\BIN", {"C:\\TOOLS\\ZLIB.EXE", "D:\\BIN\\ZLIB.EXE"}},
-        {";C:\\TOOLS", {"\\ZLIB.EXE", "C:\\TOOLS\\ZLIB.EXE"}},
-        {"C:\\TOOLS;;D:\\BIN;", {"C:\\TOOLS\\ZLIB.EXE", "\\ZLIB.EXE", "D:\\BIN\\ZLIB.EXE"}},
-        {"C:", {"C:\\ZLIB.EXE"}},
-        {"C:\\BIN/", {"C:\\BIN/\\ZLIB.EXE"}},
-        {" lower case ", {" lower case \\ZLIB.EXE"}},
-    };
-    for (const Row& r : rows) EXPECT_EQ(r.expected, candidates(r.value, "ZLIB.EXE")) << r.value;
-}
-
-TEST(DirCandidates, KeepTheNameWhole) {
-    EXPECT_EQ(std::vector<std::string>{"LIBS\\SUB\\QVM.LIB"}, candidates("LIBS", "SUB\\QVM.LIB"));
-}
-
-TEST(DirCandidates, SkipOneThatDoesNotFit) {
-    const std::string longest(dos::PATH_CAPACITY - 9, 'd');  // with "\ZLIB.EXE" exactly full
-    const std::string too_long(dos::PATH_CAPACITY - 8, 'd');
-    const std::string value = too_long + ";" + longest + ";X";
-    const std::vector<std::string> got = candidates(value.c_str(), "ZLIB.EXE");
-    ASSERT_EQ(2u, got.size());
-    EXPECT_EQ(longest + "\\ZLIB.EXE", got[0]);
-    EXPECT_EQ("X\\ZLIB.EXE", got[1]);
-}
-
 // The lookup's walk skips a repeated element, and an element that differs
 // from an earlier one only by a trailing backslash (the same candidate).
 TEST(DirCandidates, TheLookupTriesEachElementOnce) {

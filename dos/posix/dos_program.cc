@@ -19,6 +19,7 @@
 #include "listing.h"
 #include "program_trust.h"
 #include "signals.h"
+#include "text/dir_list.h"
 
 extern char** environ;  // NOLINT(readability-redundant-declaration): not every libc declares it
 
@@ -70,21 +71,14 @@ bool emulator_path(char* out, size_t size) {
     }
     const char* path = getenv("PATH");
     if (path == nullptr) return false;
-    const char* p = path;
-    for (;;) {
-        const char* end = strchr(p, ':');
-        const size_t count = end == nullptr ? strlen(p) : static_cast<size_t>(end - p);
-        const char* dir = count == 0 ? "." : p;
-        const size_t dir_count = count == 0 ? 1 : count;
-        if (dir_count + sizeof "/dosbox" <= size) {
-            memcpy(out, dir, dir_count);
-            strcpy(out + dir_count, "/dosbox");
-            struct stat st;
-            if (stat(out, &st) == 0 && S_ISREG(st.st_mode) && access(out, X_OK) == 0) return true;
-        }
-        if (end == nullptr) return false;
-        p = end + 1;
+    constexpr text::ListRule POSIX_PATH{text::Separators::COLON, false, text::EmptyElement::DOT,
+                                        text::WHOLE_ELEMENT};
+    text::DirWalk walk = text::dir_walk(path, POSIX_PATH);
+    while (text::next_dir_path(walk, "dosbox", out, size)) {
+        struct stat st;
+        if (stat(out, &st) == 0 && S_ISREG(st.st_mode) && access(out, X_OK) == 0) return true;
     }
+    return false;
 }
 
 // Reads dosrun's status line ("ran N" or "failed TEXT") after it ended.
