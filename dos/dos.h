@@ -151,6 +151,13 @@ bool find_unreadable(const FindRecord* record);
 // others, as it leaves out names that no DOS search returns.
 bool response_can_hold(const char* name);
 
+// dos_platform.h's librarian_length(s, count): how many bytes the
+// librarian reads for the `count` bytes of the program's text at `s` (a
+// library name, or its base name), as the name limits count them: the
+// bytes themselves where the response file holds the program's own bytes
+// (POSIX, DOS); on Windows the bytes of the text in the ANSI code page, a
+// character without a spelling there counted as one.
+
 // The system's short (8.3) form of an existing entry's path, which holds
 // no blank, at `out` (room for `capacity` bytes): false where there is
 // none (POSIX and DOS keep none; a Windows volume may keep none).

@@ -24,11 +24,15 @@ void prepare_name_text(char* name, char replacement) {
     text::upper_in_place(name);
 }
 
+// The limits count the bytes the librarian reads (dos::librarian_length).
 bool name_within_limits(const char* name) {
     text::Size whole = 0;
-    text::Size base = 0;
-    for (; name[whole] != '\0'; ++whole) base = (name[whole] == '\\') ? 0 : base + 1;
-    return base <= LIBRARY_BASE_MAX && whole <= LIBRARY_NAME_MAX;
+    text::Size base = 0;  // where the base name begins
+    for (; name[whole] != '\0'; ++whole) {
+        if (name[whole] == '\\') base = whole + 1;
+    }
+    return dos::librarian_length(name + base, whole - base) <= LIBRARY_BASE_MAX &&
+           dos::librarian_length(name, whole) <= LIBRARY_NAME_MAX;
 }
 
 void prepare_library_name(char* name, char replacement) {

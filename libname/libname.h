@@ -24,7 +24,8 @@ struct LibraryPath {
 void prepare_name_text(char* name, char replacement);
 
 // Whether a prepared name keeps the limits: a base name of at most 8 and a
-// whole name of at most 67 characters.
+// whole name of at most 67 characters, counted as the bytes the librarian
+// reads (on Windows, those of the ANSI code page).
 bool name_within_limits(const char* name);
 
 // Prepares the first argument in place into the library name; a name that

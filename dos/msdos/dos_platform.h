@@ -63,6 +63,12 @@ inline text::Size found_length(const FindRecord& record) {
     return text::length(record.name);
 }
 
+// The bytes the librarian reads for the program's text (dos.h): the
+// response file holds the program's own bytes.
+inline text::Size librarian_length(const char* /*s*/, text::Size count) {
+    return count;
+}
+
 }  // namespace dos
 
 #endif

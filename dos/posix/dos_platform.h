@@ -67,6 +67,12 @@ inline text::Size found_length(const FindRecord& record) {
     return record.length;
 }
 
+// The bytes the librarian reads for the program's text (dos.h): the
+// response file holds the program's own bytes.
+inline text::Size librarian_length(const char* /*s*/, text::Size count) {
+    return count;
+}
+
 // A file as the host tells it from every other: its device and inode.
 struct FileIdentity {
     dev_t device;

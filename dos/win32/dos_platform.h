@@ -70,6 +70,10 @@ inline text::Size found_length(const FindRecord& record) {
     return text::length(record.name);
 }
 
+// The bytes the librarian reads for the program's text (dos.h): those of
+// the ANSI code page (text.cc).
+text::Size librarian_length(const char* s, text::Size count);
+
 // The backend keeps what tells the response file from any other itself
 // (services.cc): a run creates one.
 struct FileIdentity {};

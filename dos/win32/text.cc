@@ -1,5 +1,6 @@
 // Text on Windows: UTF-8 (the program's own bytes) to and from UTF-16
-// (the system's), and the exact spelling of a name in the ANSI code page.
+// (the system's), the exact spelling of a name in the ANSI code page, and
+// how many bytes of that code page a text takes.
 #include <windows.h>
 
 #include "dos/dos.h"
@@ -139,4 +140,26 @@ bool to_ansi(const wchar_t* w, text::Size count, char* out, text::Size capacity,
 }
 
 }  // namespace win32
+
+// A character at a time, so that no text is too long to count: its bytes
+// in the ANSI code page where it has an exact spelling there, else one
+// (the default character that would stand for it).
+text::Size librarian_length(const char* s, text::Size count) {
+    text::Size bytes = 0;
+    for (text::Size i = 0; i < count;) {
+        const text::Size n = win32::decode(s + i, count - i).bytes;
+        wchar_t wide[3];
+        char ansi[8];
+        text::Size spelt = 0;
+        text::Size units = 0;
+        if (win32::to_wide(s + i, n, wide, sizeof wide / sizeof wide[0])) {
+            while (wide[units] != L'\0') ++units;
+        }
+        const bool exact = units > 0 && win32::to_ansi(wide, units, ansi, sizeof ansi, &spelt);
+        bytes += exact ? spelt : 1;
+        i += n;
+    }
+    return bytes;
+}
+
 }  // namespace dos

@@ -47,6 +47,10 @@ struct WindowsCase {
     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"), .rsp_name = "$_ZT_$.RSP", \
     .rsp = TXT_RSP_Q_A, .kept = false, .tail = "@ $_ZT_$.RSP"
 
+// A folder part of 58 é: 58 bytes in code page 1252, 116 in UTF-8.
+#define TEN_TIMES(x) x x x x x x x x x x
+#define TIMES_58(x) TEN_TIMES(x) TEN_TIMES(x) TEN_TIMES(x) TEN_TIMES(x) TEN_TIMES(x) x x x x x x x x
+
 // clang-format off
 inline const WindowsCase WINDOWS_CASES[] = {
     // Windows spells the search path "Path"; the names are matched as
@@ -146,6 +150,34 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .rsp = "Q.LIB/B/C\n+A.OBJ &\n+ab.obj &\n+\x82\x81\x82\x82.obj &\n+\x83\xbf.obj &\n"
                   "+\x93\xfa.obj &\n+\x95\x5c.obj &\n\nQ.LST;\n",
            .ordered = true},
+     .code_page_932 = true},
+    // The name limits count the bytes the librarian reads, those of the
+    // ANSI code page: under 1252 é is one byte (two in UTF-8), so ééééC
+    // and éééééééC keep the limit of 8 and ééééééééC does not; a whole
+    // name of 67 such bytes keeps its limit.
+    {.c = {.name = "ANSI5", .files = "ZLIB.EXE=0 A.OBJ", .args = {"\u00e9\u00e9\u00e9\u00e9~", "zt", "c", "n"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP",
+           .rsp = "\xe9\xe9\xe9\xe9" "C.LIB/B/C\n+A.OBJ &\n\n\xe9\xe9\xe9\xe9" "C.LST;\n"}},
+    {.c = {.name = "ANSI8", .files = "ZLIB.EXE=0",
+           .args = {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9~", "zt", "c", "n"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP",
+           .rsp = "\xe9\xe9\xe9\xe9\xe9\xe9\xe9" "C.LIB/B/C\n\n\xe9\xe9\xe9\xe9\xe9\xe9\xe9" "C.LST;\n"}},
+    {.c = {.name = "ANSI9", .files = "ZLIB.EXE=0",
+           .args = {"\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9\u00e9~", "zt", "c", "n"},
+           .status = 252,
+           .out = TXT_ERROR "Argument \"\xe9\xe9\xe9\xe9\xe9\xe9\xe9\xe9" "C\" is too long\n" TXT_HINT}},
+    {.c = {.name = "ANSI67", .files = "ZLIB.EXE=0", .args = {TIMES_58("\u00e9") "\\qvmztcab", "zt", "c", "n"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP",
+           .rsp = TIMES_58("\xe9") "\\QVMZTCAB.LIB/B/C\n\n" TIMES_58("\xe9") "\\QVMZTCAB.LST;\n"}},
+    // Under 932 a kanji is two bytes (three in UTF-8): 日本語C keeps the
+    // limit, 日本語日C (five characters) does not.
+    {.c = {.name = "KANJI7", .files = "ZLIB.EXE=0", .args = {"\u65e5\u672c\u8a9e~", "zt", "c", "n"},
+           .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT, .rsp_name = "$_ZT_$.RSP",
+           .rsp = "\x93\xfa\x96\x7b\x8c\xea" "C.LIB/B/C\n\n\x93\xfa\x96\x7b\x8c\xea" "C.LST;\n"},
+     .code_page_932 = true},
+    {.c = {.name = "KANJI9", .files = "ZLIB.EXE=0", .args = {"\u65e5\u672c\u8a9e\u65e5~", "zt", "c", "n"},
+           .status = 252,
+           .out = TXT_ERROR "Argument \"\x93\xfa\x96\x7b\x8c\xea\x93\xfa" "C\" is too long\n" TXT_HINT},
      .code_page_932 = true},
     // Look-alikes on the command line are characters of their own: a
     // fullwidth backslash or quote (and, under 932, a yen sign) in a spec
