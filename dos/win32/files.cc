@@ -1,9 +1,11 @@
-// Files on Windows: the program's handle numbers, devices, attributes and
-// the probe of a librarian.  Paths go to the wide functions as they are
-// (drive letters, backslashes, names matched without regard to case).
+// Files on Windows: the program's handle numbers, devices, attributes,
+// the probe of a librarian and whether a program is a DOS program.  Paths
+// go to the wide functions as they are (drive letters, backslashes, names
+// matched without regard to case).
 #include <windows.h>
 
 #include "dos/dos.h"
+#include "dos/dos_image.h"
 #include "text/text.h"
 #include "win32.h"
 
@@ -59,6 +61,25 @@ bool entry_attributes(const char* path, const wchar_t* wide, DWORD* attributes) 
     }
     *attributes = a;
     return true;
+}
+
+// Reads up to `count` bytes at `offset` of the file: how many were read
+// (0 when none could be).
+DWORD read_at(HANDLE file, unsigned long offset, unsigned char* bytes, DWORD count) {
+    OVERLAPPED at{};
+    at.Offset = static_cast<DWORD>(offset);
+    DWORD got = 0;
+    return ReadFile(file, bytes, count, &got, &at) != 0 ? got : 0;
+}
+
+bool is_dos_program(HANDLE file, const char* name) {
+    unsigned char start[IMAGE_PROBE];
+    const DWORD count = read_at(file, 0, start, sizeof start);
+    const unsigned long header = new_header_offset(start, count);
+    unsigned char signature[4] = {};
+    const bool pe = header != 0 && read_at(file, header, signature, sizeof signature) == sizeof signature &&
+                    signature[0] == 'P' && signature[1] == 'E' && signature[2] == 0 && signature[3] == 0;
+    return is_dos_image(start, count, name, pe);
 }
 
 }  // namespace win32

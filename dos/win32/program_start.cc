@@ -1,10 +1,13 @@
 // The librarian's start on Windows: CreateProcessW from the path found,
 // as the application name, with a program of the current folder judged
 // and held open until it has started (program_trust.cc), the 32-bit exit
-// codes, the Ctrl-C end passed on, the free-memory figure.
+// codes, the Ctrl-C end passed on, the free-memory figure.  A DOS
+// program, which 64-bit Windows cannot run, is told by its content and
+// not started.
 #include <windows.h>
 
 #include "dos/dos.h"
+#include "dos/dos_name.h"
 #include "text/text.h"
 #include "win32.h"
 
@@ -123,6 +126,30 @@ BOOL WINAPI ignore_break(DWORD event) {
     return event == CTRL_C_EVENT || event == CTRL_BREAK_EVENT ? TRUE : FALSE;
 }
 
+// Whether the program at `path` (held, or else opened here) is a DOS
+// program; false, and the start goes on, when it cannot be read.  False
+// with *refused when the system lacks the resources to tell.
+bool dos_program(const char* path, const win32::HeldProgram& held, bool* refused) {
+    *refused = false;
+    const char* name = file_part(path);
+    if (held.file != INVALID_HANDLE_VALUE) return win32::is_dos_program(held.file, name);
+    if (held.entry != INVALID_HANDLE_VALUE) return win32::is_dos_program(held.entry, name);
+    win32::WidePath wide;
+    if (!win32::to_wide_path(path, wide)) return false;
+    const HANDLE file =
+        CreateFileW(wide.text, GENERIC_READ, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
+                    OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    if (file == INVALID_HANDLE_VALUE) {
+        const DWORD error = GetLastError();
+        *refused = win32::out_of_resources(error);
+        if (*refused) win32::note_failure("can't open ", path, error);
+        return false;
+    }
+    const bool dos = win32::is_dos_program(file, name);
+    (void)CloseHandle(file);  // opened to be read
+    return dos;
+}
+
 // The start itself: false with the system's error code when it failed.
 bool create_process(const char* path, const char* const* argv, PROCESS_INFORMATION& process, DWORD* error) {
     static char line[MAX_PATH * win32::UTF8_PER_UNIT + 2 * (TAIL_TEXT_MAX + 2) + 8];
@@ -178,7 +205,20 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         text::append(b, ": another user may have put or changed it in the current directory");
         return StartResult::NOT_FOUND;
     }
-    if (SetConsoleCtrlHandler(ignore_break, TRUE) == 0) {
+    // 64-bit Windows runs no DOS program (it refuses one as "not a valid
+    // Win32 application", Wine as a missing path): instead of that, a line
+    // that says how to run it.  The search does not go on.
+    bool refused = false;
+    if (opened && dos_program(path, held, &refused)) {
+        win32::release_program(held);
+        text::Builder b = text::builder(failure_reason, sizeof failure_reason);
+        text::append(b, argv[0]);
+        text::append(b,
+                     " is a DOS program, which 64-bit Windows cannot run: use OBLIST.COM of the DOS package "
+                     "in DOSBox");
+        return StartResult::REFUSED;
+    }
+    if (refused || SetConsoleCtrlHandler(ignore_break, TRUE) == 0) {
         win32::release_program(held);
         return StartResult::REFUSED;
     }
@@ -193,8 +233,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         }
         note_reason(argv[0], error);
         // "Not found" means that the file is not there; a file that is
-        // there but needs what the system lacks (Wine reports a 16-bit
-        // program so) is refused.
+        // there but needs what the system lacks is refused.
         const bool missing =
             (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !program_present(path);
         return missing ? StartResult::NOT_FOUND : StartResult::REFUSED;

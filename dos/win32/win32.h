@@ -113,6 +113,11 @@ bool is_device(const wchar_t* path);
 // resource ends the run).
 bool entry_attributes(const char* path, const wchar_t* wide, DWORD* attributes);
 
+// Whether the open file (readable), whose file name is `name`, is a DOS
+// program (dos/dos_image.h), which 64-bit Windows cannot run; false when
+// its start cannot be read.
+bool is_dos_program(HANDLE file, const char* name);
+
 // ---- Lock (lock.cc) ----
 
 // The user's token information of one kind, in `room`; nullptr when the

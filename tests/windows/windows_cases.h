@@ -40,6 +40,13 @@ struct WindowsCase {
 
 #define TXT_RSP_Q_A "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"
 
+// The line that stands before the -1 report when the librarian is a DOS
+// program.
+#define TXT_DOS_PROGRAM(program)                                                             \
+    "OBLIST: " program                                                                       \
+    " is a DOS program, which 64-bit Windows cannot run: use OBLIST.COM of the DOS package " \
+    "in DOSBox\n"
+
 // A librarian of the current folder that is not run, then the search for
 // LIB.EXE, which is not there either.
 #define TXT_NOT_RUN_THEN_NONE(why) why "ZLIB.EXE\n" TXT_WARN_FALLBACK TXT_ERROR "MS Librarian not found\n"
@@ -117,14 +124,21 @@ inline const WindowsCase WINDOWS_CASES[] = {
     {.c = {.name = "REPLACED", .files = "A.OBJ ZLIB.EXE=r0", .args = {"q", "zt", "c", "y"},
            .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
            .rsp_name = "$_ZT_$.RSP", .rsp = "REPLACED\n", .tail = "@ $_ZT_$.RSP", .seen = TXT_RSP_Q_A}},
-    // A 16-bit DOS program cannot run on 64-bit Windows: the start is
-    // refused with the system's reason (Wine's text here), and the copy
-    // along PATH is not tried.
+    // A DOS program cannot run on 64-bit Windows: told by its content, it
+    // is not started, a line says how to run it, and the copy along PATH
+    // is not tried.  A bare MZ image in the current folder; the stand-in
+    // DOS librarian (tests/dosrun/standin_exe.cc) along Path, which would
+    // leave its records had it run.
     {.c = {.name = "DOS16", .files = "A.OBJ ZLIB.EXE=dos16 BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN",
            .args = {"q", "zt", "c", "y"},
            .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
-               "OBLIST: ZLIB.EXE: Path not found.\n" TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+               TXT_DOS_PROGRAM("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A}},
+    {.c = {.name = "DOSEXE", .files = "A.OBJ BIN/LIB.EXE=dosexe", .path = "%ROOT%\\BIN",
+           .args = {"q", "ms", "c", "y"},
+           .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_MS TXT_FREE_FOR("LIB.EXE")
+               TXT_DOS_PROGRAM("LIB.EXE") TXT_ERROR "LIB.EXE returned an error code of -1\n",
+           .rsp_name = "$_MS_$.RSP", .rsp = "Q.LIB /NOI\nY\n+A.OBJ &\n\nQ.LST;\n"}},
     // Names as the system stores them, never a look-alike: each entry goes
     // into the response file in the ANSI code page (1252 here) when it has
     // an exact spelling there (e9: é), else it is left out with a warning

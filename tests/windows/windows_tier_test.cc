@@ -63,10 +63,25 @@ std::string win_root(const Case& c) {
     return std::string("T:\\") + c.name;
 }
 
+// The stand-in DOS librarian of the DOS build, where there is one.
+bool have_dos_standin() {
+    return DOS_STANDIN_EXE[0] != '\0' && support::exists(DOS_STANDIN_EXE);
+}
+
+// Whether the case's fixture holds the stand-in DOS librarian.
+bool uses_dos_standin(const Case& c) {
+    return std::string(c.files).find("=dosexe") != std::string::npos;
+}
+
 // A librarian for the case: a copy of the Windows stand-in with its
 // configuration ("rN": it replaces the response file by a new one, then
-// exits N), a file that is not a program, or a 16-bit DOS program.
+// exits N), a file that is not a program, a bare 16-bit DOS image or the
+// stand-in DOS librarian ("dosexe").
 void make_win_librarian(const std::string& path, const std::string& action) {
+    if (action == "dosexe") {
+        if (have_dos_standin()) support::write_file(path, support::read_file(DOS_STANDIN_EXE));
+        return;
+    }
     if (action == "junk") {
         support::write_file(path, "\x01\x02 not a program\r\n");
         return;
@@ -401,6 +416,10 @@ TEST_P(WindowsCaseTest, MatchesTheTable) {
     const std::string dir = run.scratch + "/T/" + c.name;
     const std::string results = run.scratch + "/T/R/" + c.name;
     if (w.foreign != nullptr && geteuid() != 0) GTEST_SKIP() << "files of another uid need root";
+    if (uses_dos_standin(c) && !have_dos_standin()) {
+        if (support::under_ci()) FAIL() << "no stand-in DOS librarian " << DOS_STANDIN_EXE;
+        GTEST_SKIP() << "no stand-in DOS librarian: there is no DOS build";
+    }
     ASSERT_TRUE(support::exists(results + ".RC")) << "the case did not run";
 
     // A run that ends as a Ctrl-C ends a program has an exit code and no
