@@ -2,8 +2,9 @@
 # The wineserver of the windows tier: `start PREFIX` makes the tier's own
 # Wine prefix when it is missing and keeps one wineserver running for it
 # (it ends by itself a minute after its last Wine program, should `stop`
-# never come); `stop PREFIX` ends it.  Without Wine: status 77, a skip,
-# except under CI, where it is a failure.
+# never come), or uses the one that is running for it already (a start
+# repeated, as `ctest --repeat` does); `stop PREFIX` ends it.  Without
+# Wine: status 77, a skip, except under CI, where it is a failure.
 set -euo pipefail
 action=$1
 export WINEPREFIX=$2 WINEDEBUG=-all WINEDLLOVERRIDES='mscoree,mshtml='
@@ -16,8 +17,21 @@ case "$action" in
 start)
   mkdir -p "$WINEPREFIX"
   # Its standard streams go nowhere: a server that held the test's pipe
-  # would keep the test from ending.
-  wineserver -p60 </dev/null >/dev/null 2>&1
+  # would keep the test from ending.  A server that is running already
+  # refuses a second one; it is used instead (`-k0` only asks whether it
+  # is there), unless it ended meanwhile, when a new one is started.
+  started=
+  for _ in 1 2 3 4 5; do
+    if wineserver -p60 </dev/null >/dev/null 2>&1; then
+      started="started"
+      break
+    fi
+    if wineserver -k0 </dev/null >/dev/null 2>&1; then
+      started="already running"
+      break
+    fi
+  done
+  [ -n "$started" ] || { echo "no wineserver could be started for $WINEPREFIX" >&2; exit 1; }
   if [ ! -e "$WINEPREFIX/system.reg" ]; then
     # Wine's output goes to a file: its helper processes would hold a pipe
     # open.
@@ -26,7 +40,7 @@ start)
       exit 1
     }
   fi
-  echo "wineserver running for $WINEPREFIX"
+  echo "wineserver $started for $WINEPREFIX"
   ;;
 stop)
   wineserver -k 2>/dev/null || true
