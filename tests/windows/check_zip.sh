@@ -3,7 +3,9 @@
 # oblist-<version>-win64.zip, read back here: oblist.exe (with its version
 # information and manifest, and without debugging sections or time stamp),
 # the Windows manual oblist.txt, copyright.txt and BUILDLIB.BAT, the texts
-# with CR LF line breaks, and nothing else.
+# with CR LF line breaks, and nothing else.  And what docs/windows.md says
+# of that program: the DLLs it imports, and that the build it shows (the
+# toolchain alone, as the tier builds) is a Release build.
 # Usage: check_zip.sh BUILD_WIN SOURCE_DIR OBLIST (the POSIX program, whose
 # banner holds the maker's notice)
 set -euo pipefail
@@ -58,6 +60,12 @@ if [ -z "$objdump" ] || [ -z "$windres" ]; then
 else
   sections=$("$objdump" -h "$exe")
   grep -q -e '\.debug' <<<"$sections" && fail "oblist.exe has debugging sections"
+  # The DLLs that docs/windows.md names are those the program imports.
+  imported=$("$objdump" -p "$exe" | sed -n 's/^[[:space:]]*DLL Name: //p' | tr a-z A-Z | LC_ALL=C sort | tr '\n' ' ')
+  named=$(tr '\n' ' ' <"$source/docs/windows.md" | grep -o 'needs no DLL beyond those every Windows has ([^)]*)' |
+    grep -o '[A-Z0-9]*\.DLL' | LC_ALL=C sort | tr '\n' ' ' || true)
+  [ -n "$named" ] && [ "$imported" = "$named" ] ||
+    fail "docs/windows.md names the DLLs '$named', oblist.exe imports '$imported'"
   stamp=$("$objdump" -p "$exe" | sed -n 's/^Time\/Date[[:space:]]*//p')
   [[ $stamp == *1970* ]] || fail "oblist.exe has a time stamp: $stamp"
   # The version information: product, version, description and the maker's
@@ -84,5 +92,8 @@ else
   grep -q -i -e activeCodePage -e longPathAware <<<"$manifest" &&
     fail "the manifest sets a code page or long-path awareness"
 fi
+# The build type that the toolchain file gives where none is given.
+grep -qx 'CMAKE_BUILD_TYPE:STRING=Release' "$build/CMakeCache.txt" ||
+  fail "the toolchain build is not a Release build: $(grep '^CMAKE_BUILD_TYPE:' "$build/CMakeCache.txt")"
 [ "$failures" = 0 ] || exit 1
 echo "$(basename "${zips[0]}"): oblist.exe, oblist.txt, copyright.txt, BUILDLIB.BAT"
