@@ -1,6 +1,8 @@
 // DOS programs on a POSIX host: a librarian that is a DOS program
 // (dos_image.h) is run in DOSBox by dosrun, the program installed beside
-// this one; and the reason a start failed, for start_failure_reason.
+// this one (dos_program_start.cc); the entries DOS would read as other
+// files (short_name.h); and the reason a start failed, for
+// start_failure_reason (dos_program.cc).
 #ifndef OBLIST_DOS_POSIX_DOS_PROGRAM_H
 #define OBLIST_DOS_POSIX_DOS_PROGRAM_H
 
