@@ -1,0 +1,216 @@
+// The drives of a run: which letters the run names, the DOS form of host
+// paths, the current and the program's directory as drives of their own,
+// the lists in DOS form, and the mount lines.
+#include "dosrun/drives.h"
+
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "dosrun/dos_path.h"
+#include "dosrun/lists.h"
+
+namespace {
+
+using std::string;
+
+string letters_of(const string& text) {
+    dosrun::Drives d;
+    dosrun::note_letters(text, d);
+    string out;
+    for (int i = 0; i < 26; ++i)
+        if (d.named[i]) out += static_cast<char>('A' + i);
+    return out;
+}
+
+TEST(Drives, TheLettersATextNames) {
+    struct Row {
+        const char* text;
+        const char* letters;
+    };
+    const Row rows[] = {
+        {"", ""},
+        {"D:\\X.OBJ", "D"},
+        {"e:x f:", "EF"},
+        {"+G:\\A,h:\\B;I:", "GHI"},
+        {"AB:\\X 1C:\\Y", ""},  // after a letter or a digit: no drive
+        {"/MAP:FULL", ""},      // ...so a switch's value is none
+        {"@J:\\LIB.RSP", "J"},
+        {":", ""},
+        {"K", ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(letters_of(row.text), row.letters);
+    }
+}
+
+TEST(Drives, TheWordsThatMayBePaths) {
+    EXPECT_EQ(dosrun::words("LIB.LIB/B/C ..\\A.OBJ+B.OBJ,\"C D\";E&F=G\r\nH\tI"),
+              (std::vector<string>{"LIB.LIB/B/C", "..\\A.OBJ", "B.OBJ", "C", "D", "E", "F", "G", "H", "I"}));
+    EXPECT_EQ(dosrun::words(string("A\0B", 3)), (std::vector<string>{"A", "B"}));
+    EXPECT_TRUE(dosrun::words(" , ").empty());
+}
+
+TEST(Lists, AHostListAndADosList) {
+    using V = std::vector<string>;
+    EXPECT_EQ(dosrun::host_list_elements(""), V{"."});
+    EXPECT_EQ(dosrun::host_list_elements("/a::b:"),
+              (V{"/a", ".", "b", "."}));  // empty: the current directory
+    EXPECT_EQ(dosrun::host_list_elements("C:\\X;Y"), (V{"C", "\\X;Y"}));
+    EXPECT_EQ(dosrun::dos_list_elements(""), V{});
+    EXPECT_EQ(dosrun::dos_list_elements(";C:\\X;d:y:/z::e:;"),
+              (V{"C:\\X", "d:y", "/z", "e:"}));  // drive colons kept
+    EXPECT_EQ(dosrun::dos_list_elements("ab:c"), (V{"ab", "c"}));
+}
+
+TEST(DosPath, PathsByTheirText) {
+    EXPECT_EQ(dosrun::absolute("/w", "a/./b/../c"), "/w/a/c");
+    EXPECT_EQ(dosrun::absolute("/w", "../../.."), "/");
+    EXPECT_EQ(dosrun::absolute("/w", "/x//y/"), "/x/y");
+    for (const char* climbs : {"..", "../x", "a/../..", "a\\..\\..\\b", "./.."}) {
+        SCOPED_TRACE(climbs);
+        EXPECT_TRUE(dosrun::climbs_out(climbs));
+    }
+    for (const char* stays : {"", ".", "a/..", "a/b/../../c", "a\\..\\b", "..a"}) {
+        SCOPED_TRACE(stays);
+        EXPECT_FALSE(dosrun::climbs_out(stays));
+    }
+}
+
+// A scratch tree in /tmp under a DOS name: SUB/, a long name, a name with
+// a blank, two spellings of one name, and a path of more than 64
+// characters in DOS form.
+class DriveTree : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/DTXXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root_ = templ;
+        for (const char* dir :
+             {"/SUB", "/LongDirectory", "/a b", "/Twin", "/twin", "/D1", "/D1/D2345678",
+              "/D1/D2345678/D3456789", "/D1/D2345678/D3456789/D4567890",
+              "/D1/D2345678/D3456789/D4567890/D5678901", "/D1/D2345678/D3456789/D4567890/D5678901/D6789012",
+              "/D1/D2345678/D3456789/D4567890/D5678901/D6789012/D7890123"})
+            ASSERT_EQ(mkdir((root_ + dir).c_str(), 0700), 0) << dir;
+        dos_ = dosrun::dos_form(root_);
+        ASSERT_FALSE(dos_.empty()) << root_ << " has a case twin in /tmp";
+        for (const char* name : {"PATH", "LIB", "INCLUDE"}) unsetenv(name);
+    }
+    void TearDown() override { std::filesystem::remove_all(root_); }
+    string root_;
+    string dos_;  // C:\TMP\DT...
+};
+
+TEST_F(DriveTree, TheDosFormOfAHostPath) {
+    struct Row {
+        const char* path;
+        const char* dos;  // after the root's DOS form, or "" for none
+    };
+    const Row rows[] = {
+        {"", ""},
+        {"/SUB", "\\SUB"},
+        {"/sub", nullptr},  // SUB is its twin
+        {"/LongDirectory", nullptr},
+        {"/a b", nullptr},
+        {"/Twin", nullptr},
+        {"/twin/x", nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.path);
+        EXPECT_EQ(dosrun::dos_form(root_ + row.path), row.dos == nullptr ? "" : dos_ + row.dos);
+    }
+    EXPECT_EQ(dosrun::dos_form("/"), "C:\\");
+}
+
+TEST_F(DriveTree, TheCurrentDirectoryAsItsOwnDriveTakesTheFirstFreeLetter) {
+    struct Row {
+        const char* cwd;
+        std::vector<string> texts;
+        bool drive;
+        char letter;
+        const char* cwd_dos;  // after the root's DOS form when on C:
+    };
+    const string deep = "/D1/D2345678/D3456789/D4567890/D5678901/D6789012/D7890123";
+    const Row rows[] = {
+        {"/SUB", {}, false, 'C', "\\SUB"},          {"/SUB", {"D:\\X"}, false, 'C', "\\SUB"},
+        {"/LongDirectory", {}, true, 'D', nullptr}, {"/a b", {"d:\\x", "@E:\\Y"}, true, 'F', nullptr},
+        {"/Twin", {}, true, 'D', nullptr},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cwd);
+        const dosrun::Drives d = dosrun::map_drives(root_ + row.cwd, row.texts);
+        EXPECT_EQ(d.cwd_drive, row.drive);
+        EXPECT_EQ(d.cwd_letter, row.letter);
+        EXPECT_EQ(d.cwd_dos, row.drive ? string(1, row.letter) + ":\\" : dos_ + row.cwd_dos);
+        EXPECT_TRUE(d.named[row.letter - 'A']);
+    }
+    // More than 64 characters after "C:": a drive of its own.
+    ASSERT_GT(dosrun::dos_form(root_ + deep).size(), 2 + dosrun::DOS_DIR_MAX);
+    EXPECT_TRUE(dosrun::map_drives(root_ + deep, {}).cwd_drive);
+    // The lists name letters too.
+    setenv("LIB", "D:\\LIB", 1);
+    setenv("INCLUDE", "e:\\INC", 1);
+    EXPECT_EQ(dosrun::map_drives(root_ + "/a b", {}).cwd_letter, 'F');
+}
+
+TEST_F(DriveTree, ARelativePathMayNotClimbOutOfTheCurrentDirectorysOwnDrive) {
+    EXPECT_NO_FATAL_FAILURE(dosrun::map_drives(root_ + "/SUB", {"..\\X.OBJ"}));  // on C: it may
+    EXPECT_NO_FATAL_FAILURE(dosrun::map_drives(root_ + "/a b", {"SUB\\..\\X.OBJ", "\\X", "C:..\\X"}));
+    EXPECT_EXIT(
+        dosrun::map_drives(root_ + "/a b", {"A.LIB ..\\X.OBJ"}), ::testing::ExitedWithCode(255),
+        "dosrun: '\\.\\.\\\\X\\.OBJ' climbs out of the current directory, which DOS sees as drive D:");
+    EXPECT_EXIT(dosrun::map_drives(root_ + "/a b", {"+a\\..\\..\\b"}), ::testing::ExitedWithCode(255),
+                "climbs out");
+    setenv("LIB", "../lib", 1);
+    dosrun::Drives d = dosrun::map_drives(root_ + "/a b", {});
+    EXPECT_EXIT((void)dosrun::dos_list(d, "../lib"), ::testing::ExitedWithCode(255),
+                "'\\.\\./lib' climbs out");
+}
+
+TEST_F(DriveTree, AListInDosForm) {
+    dosrun::Drives on_c = dosrun::map_drives(root_ + "/SUB", {});
+    dosrun::Drives own = dosrun::map_drives(root_ + "/a b", {});
+    struct Row {
+        const dosrun::Drives* d;
+        string value;
+        string dos;
+    };
+    const Row rows[] = {
+        {&on_c, "", ""},
+        {&on_c, "/", "C:\\"},
+        {&on_c, root_ + "/SUB:" + root_ + "/LongDirectory", dos_ + "\\SUB"},  // no DOS form: left out
+        {&on_c, "E:\\LIB;F:/INC:G:", "E:\\LIB;F:\\INC;G:"},                   // DOS forms keep their drive
+        {&on_c, ";;.;..\\SUB;", dos_ + "\\SUB;" + dos_ + "\\SUB"},            // from the current directory
+        {&own, "x/y;.", "x\\y;."},                                            // relative on its own drive
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.value);
+        EXPECT_EQ(dosrun::dos_list(*row.d, row.value), row.dos);
+    }
+}
+
+TEST_F(DriveTree, TheProgramsDirectoryAndTheMountLines) {
+    dosrun::Drives d = dosrun::map_drives(root_ + "/a b", {"E:\\X"});
+    dosrun::place_program(d, "../LongDirectory/zlib.exe", "zlib.exe");
+    EXPECT_TRUE(d.program_drive);
+    EXPECT_EQ(d.program_letter, 'F');  // D: is the current directory's, E: named
+    EXPECT_EQ(d.program_dir, root_ + "/LongDirectory");
+    EXPECT_EQ(d.program_dos, "F:\\ZLIB.EXE");
+    EXPECT_EQ(dosrun::mount_lines(d, "/P"), "mount C /\nmount D /P/CWD\nmount E /\nmount F /P/PRG\n");
+
+    dosrun::Drives c = dosrun::map_drives(root_ + "/SUB", {});
+    dosrun::place_program(c, "ZLIB.EXE", "ZLIB.EXE");
+    EXPECT_FALSE(c.program_drive);
+    EXPECT_EQ(c.program_dos, dos_ + "\\SUB\\ZLIB.EXE");
+    dosrun::place_program(c, "/zlib.exe", "zlib.exe");
+    EXPECT_EQ(c.program_dos, "C:\\ZLIB.EXE");
+    EXPECT_EQ(dosrun::mount_lines(c, "/P"), "mount C /\n");
+}
+
+}  // namespace

@@ -1,0 +1,63 @@
+// The job: the DOS program, its command tail and its environment, and the
+// file (JOB in the private directory) from which the DOS-side launcher
+// reads them: the program's DOS path at 0 (at most 127 bytes, ended by a
+// zero), the tail as DOS holds it at 128 (its length, its bytes, CR), and
+// from 256 on the environment block (NAME=VALUE strings, each ended by a
+// zero, and one more zero).
+#ifndef OBLIST_DOSRUN_JOB_H
+#define OBLIST_DOSRUN_JOB_H
+
+#include <stddef.h>
+
+#include <string>
+
+#include "drives.h"
+
+namespace dosrun {
+
+// The longest command tail a program is given.
+constexpr size_t TAIL_MAX = 127;
+
+// The largest environment block the launcher holds.
+constexpr size_t ENVIRONMENT_MAX = 0x4000;
+
+struct Job {
+    std::string program;  // its host path, as found
+    std::string base;     // its file name
+    std::string tail;     // its command tail
+};
+
+// The job of `name` (a path, or a bare name in the current directory,
+// then along PATH) and its arguments; the run fails when the program is
+// not a DOS program with a DOS name, or the tail is too long.
+Job find_job(const char* name, char* const* args, int count);
+
+// The arguments joined by single blanks.
+std::string command_tail(char* const* args, int count);
+
+// The values of the host's lists that the program gets in DOS form; null
+// where the host has none.
+struct HostLists {
+    const char* path;
+    const char* lib;
+    const char* include;
+};
+HostLists host_lists();
+
+// The environment block: COMSPEC, the lists in DOS form, and TMP and TEMP
+// naming `tmp`.
+std::string dos_environment(const Drives& d, const HostLists& lists, const std::string& tmp);
+
+// The job file's bytes; empty when the program's DOS path or the tail
+// does not fit.
+std::string job_bytes(const std::string& program_dos, const std::string& tail,
+                      const std::string& environment);
+
+// The job file for the drives' program and the tail, TMP and TEMP naming
+// the private directory (`dos_dir`, its DOS path with a '\' at the end);
+// the run fails when it does not fit.
+std::string job_file(const Drives& d, const std::string& tail, const std::string& dos_dir);
+
+}  // namespace dosrun
+
+#endif

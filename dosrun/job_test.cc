@@ -1,0 +1,76 @@
+// The job file that the DOS-side launcher reads: the program's DOS path,
+// the command tail as DOS holds it, and the environment block.
+#include "dosrun/job.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::string;
+
+TEST(CommandTail, TheArgumentsJoinedBySingleBlanks) {
+    struct Row {
+        std::vector<const char*> args;
+        const char* tail;
+    };
+    const Row rows[] = {
+        {{}, ""},
+        {{"@", "$_ZT_$.RSP"}, "@ $_ZT_$.RSP"},
+        {{"a  b", "", "c "}, "a  b  c "},  // as given: no blank taken away or added
+        {{"%PATH%", "\"q\"", "x|y"}, "%PATH% \"q\" x|y"},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.tail);
+        EXPECT_EQ(dosrun::command_tail(const_cast<char* const*>(row.args.data()),
+                                       static_cast<int>(row.args.size())),
+                  row.tail);
+    }
+}
+
+TEST(JobFile, PathTailAndEnvironmentInTheirPlaces) {
+    const string env = string("A=1\0\0", 5);
+    const string bytes = dosrun::job_bytes("C:\\BIN\\ZLIB.EXE", "@ X.RSP", env);
+    ASSERT_EQ(bytes.size(), 256 + env.size());
+    EXPECT_EQ(bytes.substr(0, 16), string("C:\\BIN\\ZLIB.EXE\0", 16));
+    EXPECT_EQ(bytes.find_first_not_of('\0', 16), 128U);  // zeros up to the tail
+    EXPECT_EQ(bytes[128], 7);
+    EXPECT_EQ(bytes.substr(129, 8), "@ X.RSP\r");
+    EXPECT_EQ(bytes.find_first_not_of('\0', 137), 256U);
+    EXPECT_EQ(bytes.substr(256), env);
+}
+
+TEST(JobFile, TheLongestPathAndTail) {
+    const string path(127, 'P');
+    const string tail(126, 'T');
+    const string bytes = dosrun::job_bytes(path, tail, string(1, '\0'));
+    ASSERT_EQ(bytes.size(), 257U);
+    EXPECT_EQ(bytes.substr(0, 128), path + '\0');
+    EXPECT_EQ(bytes[128], 126);
+    EXPECT_EQ(bytes.substr(129, 127), tail + '\r');
+    // 127 bytes fill the tail's field: nothing is written past it.
+    const string full = dosrun::job_bytes(path, tail + 'T', string(1, '\0'));
+    ASSERT_EQ(full.size(), 257U);
+    EXPECT_EQ(full.substr(129, 127), tail + 'T');
+    EXPECT_EQ(full[256], '\0');
+    // Longer ones do not fit.
+    EXPECT_EQ(dosrun::job_bytes(path + 'P', tail, string(1, '\0')), "");
+    EXPECT_EQ(dosrun::job_bytes(path, tail + "TT", string(1, '\0')), "");
+}
+
+TEST(JobEnvironment, ListsInDosFormAndThePrivateDirectory) {
+    dosrun::Drives d;
+    d.cwd = "/";
+    d.cwd_dos = "C:\\";
+    const dosrun::HostLists lists = {"/:/nosuch-long-name", "E:\\LIB;/", nullptr};
+    const string env = dosrun::dos_environment(d, lists, "C:\\TMP\\DRABCDEF");
+    string expected;
+    for (const char* entry : {"COMSPEC=Z:\\COMMAND.COM", "PATH=C:\\", "LIB=E:\\LIB;C:\\",
+                              "TMP=C:\\TMP\\DRABCDEF", "TEMP=C:\\TMP\\DRABCDEF"})
+        expected += string(entry) + '\0';
+    EXPECT_EQ(env, expected + '\0');
+}
+
+}  // namespace
