@@ -305,7 +305,7 @@ void BM_EmptiedMiss(benchmark::State& state, const char* name) {
 void BM_CaseBlindLookup(benchmark::State& state, const char* name, bool expect) {
     const std::string path = objects_dir(static_cast<int>(state.range(0))) + "/" + name;
     unsigned char attributes;
-    if (dos::get_attributes(path.c_str(), &attributes) != expect) {
+    if ((dos::get_attributes(path.c_str(), &attributes) == dos::Answer::YES) != expect) {
         state.SkipWithError("unexpected lookup result");
         return;
     }

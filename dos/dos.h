@@ -36,6 +36,26 @@ constexpr text::ListRule list_rule(text::EmptyElement empty, text::Size cut = te
         QUOTED_LIST_ELEMENTS, empty, cut};
 }
 
+// What a lookup or a search found out.  YES: the entry is there, or a
+// (further) match was found.  NO: there is no such entry, no (further)
+// match, the directory is missing or the path malformed.  FAILED: the
+// system could not tell, because it lacked descriptors or memory or a read
+// of a directory failed after it began; failure_reason() then names what
+// failed and the system's reason.  A directory that may not be read, or
+// is no directory, is an answer (NO, and find_unreadable), not a failure.
+// The DOS kernel's services never fail that way.
+enum class Answer { YES, NO, FAILED };
+
+// After a service answered FAILED: one line of text (no line end) that
+// names what failed and the system's reason.  The run cannot go on:
+// before the response file exists it ends with that line and status 250,
+// while the file is written as when a write fails.
+const char* failure_reason();
+
+// What open_read and create_file give for a file that the system could not
+// tell (Answer::FAILED); -1 is a refusal.
+constexpr int HANDLE_FAILED = -2;
+
 // Console handles.
 constexpr int STDOUT = 1;
 constexpr int STDERR = 2;
@@ -51,8 +71,8 @@ void write_console(int handle, const char* bytes, text::Size count);
 // character set when the console is a terminal.
 void write_console_cp437(int handle, const char* bytes, text::Size count);
 
-// Only where dos_platform.h sets HELP_AND_VERSION_OPTIONS (no other
-// backend has it): writes one line of the answer to "--help" or
+// Only where dos_platform.h sets HELP_AND_VERSION_OPTIONS (the other
+// backends define it as a stub that writes nothing): writes one line of the answer to "--help" or
 // "--version", or of the report that it could not be written, in the
 // host's own text form: the bytes, shown in the character set of the
 // user's locale when `cp437` says they are drawn in code page 437, then
@@ -66,14 +86,15 @@ bool write_answer_line(int handle, const char* bytes, text::Size count, bool cp4
 // letter case included; nullptr when there is none.
 const char* get_env(const char* name);
 
-// Get file attributes: true when the path denotes an existing entry
+// Get file attributes: YES when the path denotes an existing entry
 // (directories included); the attribute bits go to *attributes.
-bool get_attributes(const char* path, unsigned char* attributes);
+Answer get_attributes(const char* path, unsigned char* attributes);
 
-// Open a file for reading: a handle, or -1 when refused.
+// Open a file for reading: a handle, -1 when refused, or HANDLE_FAILED.
 int open_read(const char* path);
 
-// Create a file (an existing one is truncated): a handle, or -1 when refused.
+// Create a file (an existing one is truncated): a handle, -1 when refused,
+// or HANDLE_FAILED.
 // `identity` receives what tells this file from any other that may later
 // be put under its name (FileIdentity, dos_platform.h).
 //
@@ -122,25 +143,24 @@ LockResult lock_current_directory(bool wait);
 // component) with an attribute mask.  The matches come in the order the
 // system's search gives them: on DOS the directory's slots; where a file
 // system keeps an order of its own (POSIX, Windows), the order of the
-// names (dos_order.h), the same on every host.  True when a first match was found;
-// its name is then in record->name, until the next step of the search,
-// and dos_platform.h's found_length(*record) is its length.
+// names (dos_order.h), the same on every host.  YES when a first match
+// was found; its name is then in record->name, until the next step of the
+// search, and dos_platform.h's found_length(*record) is its length.
 // `spec` must stay unchanged until the search ends.  Whatever find_first
 // returns, find_end ends the search.
-bool find_first(const char* spec, unsigned char mask, FindRecord* record);
+Answer find_first(const char* spec, unsigned char mask, FindRecord* record);
 
-// Find next: true when a further match was found.
-bool find_next(FindRecord* record);
+// Find next: YES when a further match was found.
+Answer find_next(FindRecord* record);
 
 // Releases what the search holds.
 void find_end(FindRecord* record);
 
-// After find_first or find_next returned false: true when the search
-// ended because a directory could not be read (the spec's directory
-// exists, but access is denied, or it is not a directory), false when
-// there was no (further) match, the directory is missing or the spec is
-// malformed.  A read that failed is no such answer: service_failure.  Asked before find_end.  The DOS search
-// never reports the first kind.
+// After find_first or find_next answered NO: true when the search ended
+// because a directory could not be read (the spec's directory exists, but
+// access is denied, or it is not a directory), false when there was no
+// (further) match, the directory is missing or the spec is malformed.
+// Asked before find_end.  The DOS search never reports the first kind.
 bool find_unreadable(const FindRecord* record);
 
 // Whether the response file can hold `name`, a match of the directory
@@ -159,22 +179,9 @@ bool response_can_hold(const char* name);
 // character without a spelling there counted as one.
 
 // The system's short (8.3) form of an existing entry's path, which holds
-// no blank, at `out` (room for `capacity` bytes): false where there is
-// none (POSIX and DOS keep none; a Windows volume may keep none).
-bool short_path(const char* path, char* out, text::Size capacity);
-
-// What the system could not answer.  When a lookup, an attribute query,
-// a program test, a create or a directory search cannot tell what it was
-// asked, because the system lacked descriptors or memory or a read of a
-// directory failed after it began, the service answers as for an absent
-// entry or the end of the matches, and from then on this gives one line of
-// text (no line end) that names what failed and the system's reason; it is
-// nullptr until then.  The run cannot go on: before the response file
-// exists it ends with that line and status 250, while the file is written
-// as when a write fails.  A directory that may not be read, or is no
-// directory, is an answer (find_unreadable), not such a failure.  The DOS
-// kernel's services never fail that way.
-const char* service_failure();
+// no blank, at `out` (room for `capacity` bytes): NO where there is none
+// (POSIX and DOS keep none; a Windows volume may keep none).
+Answer short_path(const char* path, char* out, text::Size capacity);
 
 // Bytes of memory available to a child process: a count as wide as the
 // host's sizes (64 bits on a 64-bit host, Windows included).
@@ -183,7 +190,7 @@ FreeMemory free_memory();
 
 // Whether a program file of that path is present: an ordinary, hidden or
 // system file (find first with mask 06h); a directory does not count.
-bool program_present(const char* path);
+Answer program_present(const char* path);
 
 // Whether a program file that the librarian search found may be started
 // (a host shared by several users): TRUSTED, or why not.  A program in
@@ -192,8 +199,8 @@ bool program_present(const char* path);
 // by no one else; one that is not counts as a file that cannot be opened.
 // Programs elsewhere, and every program on DOS, are TRUSTED.
 // start_program judges the file it starts again, and starts none that
-// fails.
-enum class ProgramTrust { TRUSTED, OTHER_OWNER, OTHERS_MAY_WRITE, GROUP_MAY_WRITE };
+// fails.  FAILED: the system could not tell (Answer::FAILED).
+enum class ProgramTrust { TRUSTED, OTHER_OWNER, OTHERS_MAY_WRITE, GROUP_MAY_WRITE, FAILED };
 ProgramTrust program_trust(const char* path);
 
 // Whether the current directory lets other users replace its entries: it
@@ -210,34 +217,31 @@ struct CommandTail {
     char text[TAIL_TEXT_MAX + 1];
 };
 
-enum class StartResult { RAN, NOT_FOUND, REFUSED };
+enum class StartResult { RAN, NOT_FOUND, REFUSED, FAILED };
 
 // Load and execute: runs the program at `path` with the argument list
 // `argv` (argument 0 first, ended by nullptr) and the same arguments as a
 // command tail, waits for it to end and stores its completion status (exit
 // code in the low byte, the way it ended above it).  NOT_FOUND: the system
-// reported "file not found"; REFUSED: any other refusal.
+// reported "file not found"; REFUSED: any other refusal; FAILED: the
+// system could not tell whether the file is there (Answer::FAILED).
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status);
 
 // Whether the program file at `path` is a DOS program that this host runs
-// in an emulator (POSIX: through dosrun, in DOSBox); false where programs
-// run as themselves.
-bool program_runs_emulated(const char* path);
+// in an emulator (POSIX: through dosrun, in DOSBox); NO where programs run
+// as themselves.
+Answer program_runs_emulated(const char* path);
 
-// Tells the directory search that the librarian of the run is such a
-// program: from then on reads_as_other_file applies the DOS reading of
-// names.
-void names_for_dos_program(bool on);
-
-// After find_first or find_next matched, with names_for_dos_program on:
-// true when a DOS program that opens the match's name would reach another
-// file or none (a name that is not 8.3, which DOS cuts short; a name with
-// a twin in its directory that differs from it in letter case only).
-// Always false where the search gives DOS names only.
+// After find_first or find_next matched, for the entries of a DOS program
+// that the host runs in an emulator: true when that program, opening the
+// match's name, would reach another file or none (a name that is not 8.3,
+// which DOS cuts short; a name with a twin in its directory that differs
+// from it in letter case only).  Always false where the search gives DOS
+// names only.
 bool reads_as_other_file(const FindRecord* record);
 
 // After start_program returned NOT_FOUND or REFUSED, or program_present
-// false: one line of text (no line end) that says why the program did not
+// NO: one line of text (no line end) that says why the program did not
 // start or run, such as "ZLIB.EXE: Permission denied"; empty where the
 // platform's own messages say enough (MS-DOS).
 const char* start_failure_reason();

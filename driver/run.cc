@@ -38,7 +38,7 @@ void run(int argc, char** argv) {
     const Selection selection = select_librarian(argv[2]);
     // A DOS librarian run in an emulator gets no entry that DOS would read
     // as another file.
-    dos::names_for_dos_program(librarian_runs_emulated(selection.code));
+    const bool for_dos_program = librarian_runs_emulated(selection.code);
 
     char* library_name = argv[1];
     prepare_library_name(library_name, argv[3][0]);
@@ -53,7 +53,7 @@ void run(int argc, char** argv) {
     }
     ResponseName response_name;
     write_response_file(selection.dialect, selection.option_text, library_path.text, library_name, specs,
-                        spec_count, response_name);
+                        spec_count, for_dos_program, response_name);
 
     if (text::upper(argv[4][0]) == 'Y')
         run_librarian(selection.code, response_name.text, response_name.identity);

@@ -96,9 +96,9 @@ void exit_process(int status) {
 
 void pass_on_interrupt(int) {}
 
-bool get_attributes(const char*, unsigned char* attributes) {
+Answer get_attributes(const char*, unsigned char* attributes) {
     *attributes = ATTR_ARCHIVE;
-    return host.library_exists;
+    return host.library_exists ? Answer::YES : Answer::NO;
 }
 
 int create_file(const char* path, FileIdentity* identity) {
@@ -138,19 +138,19 @@ LockResult lock_current_directory(bool wait) {
     return LockResult::TAKEN;
 }
 
-bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
+Answer find_first(const char* spec, unsigned char mask, FindRecord* record) {
     FUZZ_CHECK(mask == FIND_ALL);
     search = Search{spec_index(spec), 0};
     record->unreadable = (host.unreadable >> search.spec) & 1U;
     return find_next(record);
 }
 
-bool find_next(FindRecord* record) {
+Answer find_next(FindRecord* record) {
     const std::vector<std::string>& names = host.names[search.spec];
-    if (search.next == names.size()) return false;
+    if (search.next == names.size()) return Answer::NO;
     record->name = names[search.next++].c_str();
     record->length = text::length(record->name);
-    return true;
+    return Answer::YES;
 }
 
 void find_end(FindRecord*) {}
@@ -160,8 +160,9 @@ bool find_unreadable(const FindRecord* record) {
     return record->unreadable;
 }
 
-const char* service_failure() {
-    return nullptr;
+const char* failure_reason() {
+    FUZZ_CHECK(false);  // every service answers
+    return "";
 }
 
 bool response_can_hold(const char*) {
@@ -169,7 +170,8 @@ bool response_can_hold(const char*) {
 }
 
 bool reads_as_other_file(const FindRecord*) {
-    return false;  // the librarian is no DOS program run in an emulator
+    FUZZ_CHECK(false);  // the librarian is no DOS program run in an emulator
+    return false;
 }
 
 }  // namespace dos
@@ -202,7 +204,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const char* option = dialect == Dialect::MS ? "MS" : "ZT";
     ResponseName name;
     write_response_file(dialect, option, library_path, library_name, specs.data(),
-                        static_cast<int>(specs.size()), name);
+                        static_cast<int>(specs.size()), false, name);
 
     // The reference.
     const std::string prefix = host.library_exists ? "-+" : "+";

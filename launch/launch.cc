@@ -7,16 +7,20 @@
 
 namespace {
 
+// Whether a program file is present at `path`; when the system cannot
+// tell, the run ends.
+bool present(const char* path) {
+    const dos::Answer found = dos::program_present(path);
+    if (found == dos::Answer::FAILED) end_on_failure();  // not known to be absent
+    return found == dos::Answer::YES;
+}
+
 // One try of the librarian search.
 dos::StartResult try_start(const char* path, const char* const* argv, const dos::CommandTail& tail,
                            int* status) {
-    if (!dos::program_present(path)) {
-        end_on_service_failure();  // not known to be absent
-        return dos::StartResult::NOT_FOUND;
-    }
-    if (!program_may_run(path)) return dos::StartResult::NOT_FOUND;
+    if (!present(path) || !program_may_run(path)) return dos::StartResult::NOT_FOUND;
     const dos::StartResult result = dos::start_program(path, argv, tail, status);
-    if (result != dos::StartResult::RAN) end_on_service_failure();
+    if (result == dos::StartResult::FAILED) end_on_failure();
     return result;
 }
 
@@ -85,9 +89,13 @@ bool librarian_runs_emulated(LibrarianCode code) {
     // question passes them over silently.
     bool emulated = false;
     (void)each_candidate(program_file_name(code), [&](const char* candidate) {
-        if (!dos::program_present(candidate)) return false;
-        if (dos::program_trust(candidate) != dos::ProgramTrust::TRUSTED) return false;
-        emulated = dos::program_runs_emulated(candidate);
+        if (!present(candidate)) return false;
+        const dos::ProgramTrust trust = dos::program_trust(candidate);
+        if (trust == dos::ProgramTrust::FAILED) end_on_failure();
+        if (trust != dos::ProgramTrust::TRUSTED) return false;
+        const dos::Answer runs = dos::program_runs_emulated(candidate);
+        if (runs == dos::Answer::FAILED) end_on_failure();
+        emulated = runs == dos::Answer::YES;
         return true;
     });
     return emulated;

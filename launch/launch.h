@@ -32,7 +32,7 @@ int start_and_wait(const char* program, const char* const* argv);
 
 // Whether the librarian that the run would start (the first present file
 // of the librarian search) is a DOS program that the host runs in an
-// emulator.
+// emulator.  When the system cannot tell, the run ends.
 bool librarian_runs_emulated(LibrarianCode code);
 
 // Reports the free memory, runs the librarian on the response file and,

@@ -52,12 +52,14 @@ bool header_can_hold(const char* path) {
 }
 
 // A library found along LIB, in the form the header line can hold: as
-// found, or its short form; false when it has neither.
+// found, or its short form; false when it has neither.  When the system
+// cannot tell the short form, the run ends.
 bool take_found(const char* found, LibraryPath& library_path) {
     char short_form[sizeof library_path.text];
     if (!header_can_hold(found)) {
-        if (!dos::short_path(found, short_form, sizeof short_form) || !header_can_hold(short_form))
-            return false;
+        const dos::Answer got = dos::short_path(found, short_form, sizeof short_form);
+        if (got == dos::Answer::FAILED) end_on_failure();
+        if (got == dos::Answer::NO || !header_can_hold(short_form)) return false;
         found = short_form;
     }
     text::Builder b = text::builder(library_path.text, sizeof library_path.text);
@@ -71,9 +73,7 @@ void locate_library(const char* library_name, LibraryPath& library_path) {
     text::Builder b = text::builder(library_path.text, sizeof library_path.text);
     text::append(b, library_name);
     text::append(b, ".LIB");
-    unsigned char attributes;
-    if (dos::get_attributes(library_path.text, &attributes)) return;
-    end_on_service_failure();  // not known to be absent
+    if (exists(library_path.text)) return;
     const char* value = dos::get_env("LIB");
     if (value != nullptr) {
         char name[sizeof library_path.text];
@@ -81,12 +81,8 @@ void locate_library(const char* library_name, LibraryPath& library_path) {
         CandidateWalk walk = candidate_walk(value);
         PathBuffer candidate;
         while (next_new_candidate(walk, name, candidate)) {
-            if (!dos::get_attributes(candidate.text, &attributes)) {
-                end_on_service_failure();
-                continue;
-            }
+            if (!exists(candidate.text)) continue;
             if (take_found(candidate.text, library_path)) return;
-            end_on_service_failure();
             console::put_warning_line("can't put library path in response file: ", candidate.text,
                                       text::length(candidate.text));
         }

@@ -172,16 +172,13 @@ void report_write_failure(char* name) {
     report_file_failure(name, ": can't write");
 }
 
-void put_service_failure() {
-    const char* line = dos::service_failure();
-    if (line == nullptr) return;
+void put_failure() {
     console::put(console::ERR, "OBLIST: ");
-    console::put(console::ERR, line);
+    console::put(console::ERR, dos::failure_reason());
     console::new_line(console::ERR);
 }
 
-void end_on_service_failure() {
-    if (dos::service_failure() == nullptr) return;
-    put_service_failure();
+void end_on_failure() {
+    put_failure();
     dos::exit_process(EXIT_OPEN_FAILED);
 }

@@ -35,12 +35,12 @@ bool each_version_line(bool (*put)(const char* line));
 // EXIT_OPEN_FAILED.  Upper-cases the name in place.
 [[noreturn]] void report_write_failure(char* name);
 
-// When the system could not answer a service (dos::service_failure):
-// "OBLIST: ", the service's line and CR LF on standard error.
-void put_service_failure();
+// After a service answered dos::Answer::FAILED: "OBLIST: ", the failure's
+// line (dos::failure_reason) and CR LF on standard error.
+void put_failure();
 
-// When the system could not answer a service, its line, and the run ends
-// with EXIT_OPEN_FAILED (the response file cannot be made); else returns.
-void end_on_service_failure();
+// After a service answered dos::Answer::FAILED: its line, and the run
+// ends with EXIT_OPEN_FAILED (the response file cannot be made).
+[[noreturn]] void end_on_failure();
 
 #endif

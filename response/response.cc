@@ -8,10 +8,12 @@
 namespace {
 
 // The response file's output, gathered in one buffer and written when it
-// fills and at the end.  A failed write is remembered.
+// fills and at the end.  A failed write is remembered, and so is a service
+// that the system could not answer (`no_answer`), which fails the file too.
 struct FileWriter {
     int handle;
     bool failed;
+    bool no_answer;
     text::Size used;
     char buffer[dos::FILE_BUFFER_SIZE];
 };
@@ -68,9 +70,11 @@ const Header HEADERS[2][2] = {
 };
 
 // The existing-library test: the entry exists and is not read-only.
-bool library_exists(const char* library_path) {
+dos::Answer library_exists(const char* library_path) {
     unsigned char attributes;
-    return dos::get_attributes(library_path, &attributes) && (attributes & dos::ATTR_READ_ONLY) == 0;
+    const dos::Answer found = dos::get_attributes(library_path, &attributes);
+    if (found == dos::Answer::YES && (attributes & dos::ATTR_READ_ONLY) != 0) return dos::Answer::NO;
+    return found;
 }
 
 // The warning for a spec whose directory cannot be read: its directory
@@ -86,15 +90,15 @@ void warn_unreadable(const char* spec) {
 
 // The search's answer, past every match whose name no DOS search returns
 // or the response file cannot hold: each of those is left out with a
-// warning.  For a DOS librarian run in an emulator, so is every match
-// that DOS would read as another file.
-bool past_left_out(bool found, dos::FindRecord& record) {
+// warning.  For a DOS librarian run in an emulator (`for_dos_program`),
+// so is every match that DOS would read as another file.
+dos::Answer past_left_out(dos::Answer found, dos::FindRecord& record, bool for_dos_program) {
     if (dos::SEARCH_GIVES_DOS_NAMES_ONLY) return found;
-    while (found) {
+    while (found == dos::Answer::YES) {
         const text::Size length = dos::found_length(record);
         if (!(dos::is_dos_name(record.name, length) && dos::response_can_hold(record.name))) {
             console::put_warning_line("not a DOS file name, left out: ", record.name, length);
-        } else if (dos::reads_as_other_file(&record)) {
+        } else if (for_dos_program && dos::reads_as_other_file(&record)) {
             console::put_warning_line("DOS would read another file, left out: ", record.name, length);
         } else {
             break;
@@ -109,25 +113,28 @@ bool past_left_out(bool found, dos::FindRecord& record) {
 // the names: dos/dos_order.h):
 // the prefix, the name, " &" and CR LF.  The end of one line and the prefix
 // of the next go into the buffer as one piece.  A name that no DOS search
-// returns is left out.
-void write_entries(FileWriter& w, const char* spec, const char* prefix) {
+// returns is left out.  A search that the system could not finish fails
+// the file, as a write does: false then.
+bool write_entries(FileWriter& w, const char* spec, const char* prefix, bool for_dos_program) {
     char between[sizeof " &\r\n-+"];
     text::Builder b = text::builder(between, sizeof between);
     text::append(b, " &\r\n");
     text::append(b, prefix);
     const text::Size line_end = 4;
     dos::FindRecord record;
-    bool found = past_left_out(dos::find_first(spec, dos::FIND_ALL, &record), record);
-    if (found) put(w, prefix, b.used - line_end);
-    while (found) {
+    dos::Answer found = past_left_out(dos::find_first(spec, dos::FIND_ALL, &record), record, for_dos_program);
+    if (found == dos::Answer::YES) put(w, prefix, b.used - line_end);
+    while (found == dos::Answer::YES) {
         put(w, record.name, dos::found_length(record));
-        found = past_left_out(dos::find_next(&record), record);
-        put(w, between, found ? b.used : line_end);
+        found = past_left_out(dos::find_next(&record), record, for_dos_program);
+        put(w, between, found == dos::Answer::YES ? b.used : line_end);
     }
-    if (dos::find_unreadable(&record)) warn_unreadable(spec);
+    if (found == dos::Answer::NO && dos::find_unreadable(&record)) warn_unreadable(spec);
     dos::find_end(&record);
-    // A search the system could not finish fails the file, as a write does.
-    if (dos::service_failure() != nullptr) w.failed = true;
+    if (found != dos::Answer::FAILED) return true;
+    w.failed = true;
+    w.no_answer = true;
+    return false;
 }
 
 // Runs in one directory take turns: the lock of the current directory,
@@ -155,28 +162,29 @@ void make_response_name(const char* option_text, ResponseName& name) {
 
 void write_response_file(Dialect dialect, const char* option_text, const char* library_path,
                          const char* library_name, const char* const* specs, int spec_count,
-                         ResponseName& name) {
+                         bool for_dos_program, ResponseName& name) {
     make_response_name(option_text, name);
     take_directory_lock();
     FileWriter w;
     w.handle = dos::create_file(name.text, &name.identity);
-    if (w.handle < 0) {
-        end_on_service_failure();
-        report_open_failure(name.text);
-    }
+    if (w.handle == dos::HANDLE_FAILED) end_on_failure();
+    if (w.handle < 0) report_open_failure(name.text);
     w.failed = false;
+    w.no_answer = false;
     w.used = 0;
 
-    const bool existing = library_exists(library_path);
-    if (dos::service_failure() != nullptr) w.failed = true;  // not known to be new
+    const dos::Answer library = library_exists(library_path);
+    if (library == dos::Answer::FAILED) w.failed = w.no_answer = true;  // not known to be new
+    const bool existing = library == dos::Answer::YES;
     const Header& header = HEADERS[dialect == Dialect::MS ? 1 : 0][existing ? 1 : 0];
     put(w, library_path);
     put_line(w, header.options);
     if (header.second_line != nullptr) put_line(w, header.second_line);
 
     const char* prefix = existing ? "-+" : "+";
-    for (int i = 0; i < spec_count && dos::service_failure() == nullptr; ++i)
-        write_entries(w, specs[i], prefix);
+    for (int i = 0; i < spec_count && !w.no_answer; ++i) {
+        if (!write_entries(w, specs[i], prefix, for_dos_program)) break;
+    }
 
     put_line(w, "");
     put(w, library_name);
@@ -186,7 +194,7 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     if (!dos::close_file(w.handle)) w.failed = true;
     if (w.failed) {
         dos::delete_created_file(name.text, name.identity);
-        put_service_failure();
+        if (w.no_answer) put_failure();
         report_write_failure(name.text);
     }
 

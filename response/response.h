@@ -19,9 +19,11 @@ void make_response_name(const char* option_text, ResponseName& name);
 // written report.  A match whose name no DOS search returns, and a spec's
 // directory that cannot be read, give a warning each and the run goes on.
 // A file that cannot be created or written ends the run (an incomplete
-// file is deleted first).
+// file is deleted first).  `for_dos_program`: the librarian is a DOS
+// program that the host runs in an emulator, which gets no entry that DOS
+// would read as another file (dos::reads_as_other_file).
 void write_response_file(Dialect dialect, const char* option_text, const char* library_path,
                          const char* library_name, const char* const* specs, int spec_count,
-                         ResponseName& name);
+                         bool for_dos_program, ResponseName& name);
 
 #endif

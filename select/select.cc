@@ -14,7 +14,7 @@ int probe_librarian(const char* program) {
     const char* path = find_in_dirs(program, "PATH", candidate);
     if (path == nullptr || !program_may_run(path)) return -1;
     const int probe = dos::open_read(path);
-    if (probe < 0) end_on_service_failure();  // not known to be absent
+    if (probe == dos::HANDLE_FAILED) end_on_failure();  // not known to be absent
     return probe;
 }
 
@@ -70,21 +70,26 @@ bool next_new_candidate(CandidateWalk& walk, const char* name, PathBuffer& candi
 }
 
 const char* find_in_dirs(const char* name, const char* variable, PathBuffer& candidate) {
-    unsigned char attributes;
-    if (dos::get_attributes(name, &attributes)) return name;
-    end_on_service_failure();  // not known to be absent
+    if (exists(name)) return name;
     const char* value = dos::get_env(variable);
     if (value == nullptr) return nullptr;
     CandidateWalk walk = candidate_walk(value);
     while (next_new_candidate(walk, name, candidate)) {
-        if (dos::get_attributes(candidate.text, &attributes)) return candidate.text;
-        end_on_service_failure();
+        if (exists(candidate.text)) return candidate.text;
     }
     return nullptr;
 }
 
+bool exists(const char* path) {
+    unsigned char attributes;
+    const dos::Answer found = dos::get_attributes(path, &attributes);
+    if (found == dos::Answer::FAILED) end_on_failure();  // not known to be absent
+    return found == dos::Answer::YES;
+}
+
 bool program_may_run(const char* path) {
     const dos::ProgramTrust trust = dos::program_trust(path);
+    if (trust == dos::ProgramTrust::FAILED) end_on_failure();
     if (trust == dos::ProgramTrust::TRUSTED) return true;
     console::put_warning_line(distrust_text(trust), path, text::length(path));
     return false;

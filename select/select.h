@@ -43,6 +43,10 @@ struct CandidateWalk {
 CandidateWalk candidate_walk(const char* value);
 bool next_new_candidate(CandidateWalk& walk, const char* name, PathBuffer& candidate);
 
+// Whether the path denotes an existing entry (dos::get_attributes); when
+// the system cannot tell, the run ends (end_on_failure).
+bool exists(const char* path);
+
 // The directory-list lookup: the name itself when it denotes an existing
 // entry, else the first candidate along the variable's directories that
 // does (held in `candidate`), else nullptr.
@@ -50,7 +54,8 @@ const char* find_in_dirs(const char* name, const char* variable, PathBuffer& can
 
 // Whether the program file at `path`, found by a librarian search, may
 // run (dos::program_trust).  When not, a warning line says why and names
-// the path, and the program counts as a file that cannot be opened.
+// the path, and the program counts as a file that cannot be opened.  When
+// the system cannot tell, the run ends.
 bool program_may_run(const char* path);
 
 #endif

@@ -104,11 +104,11 @@ const char* get_env(const char* name) {
     return nullptr;
 }
 
-bool get_attributes(const char* path, unsigned char* attributes) {
+Answer get_attributes(const char* path, unsigned char* attributes) {
     Registers r{0x4300, 0, 0, offset_of(path), 0, 0};
-    if (int21(r)) return false;
+    if (int21(r)) return Answer::NO;
     *attributes = static_cast<unsigned char>(r.cx);
-    return true;
+    return Answer::YES;
 }
 
 int open_read(const char* path) {
@@ -147,22 +147,22 @@ LockResult lock_current_directory(bool /*wait*/) {
 // before a step when another area was set since, or load and execute ran.
 // A volume label (attribute 08h), which the all-entries mask admits, is no
 // file: the search passes over it.
-bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
+Answer find_first(const char* spec, unsigned char mask, FindRecord* record) {
     set_dta(record);
     Registers r{0x4E00, 0, mask, offset_of(spec), 0, 0};
-    if (int21(r)) return false;
-    return (record->attribute & ATTR_VOLUME) == 0 || find_next(record);
+    if (int21(r)) return Answer::NO;
+    return (record->attribute & ATTR_VOLUME) == 0 ? Answer::YES : find_next(record);
 }
 
 // Find next (4Fh) takes no argument but the DTA and changes AX alone.
-bool find_next(FindRecord* record) {
+Answer find_next(FindRecord* record) {
     for (;;) {
         set_dta(record);
         unsigned short ax = 0x4F00;
         bool carry;
         __asm__ volatile("int $0x21\n\tsetc %0" : "=qm"(carry), "+a"(ax) : : "memory", "cc");
-        if (carry) return false;
-        if ((record->attribute & ATTR_VOLUME) == 0) return true;
+        if (carry) return Answer::NO;
+        if ((record->attribute & ATTR_VOLUME) == 0) return Answer::YES;
     }
 }
 
@@ -174,8 +174,9 @@ bool find_unreadable(const FindRecord* /*record*/) {
     return false;
 }
 
-const char* service_failure() {
-    return nullptr;
+// The kernel's services never answer FAILED: there is no reason to give.
+const char* failure_reason() {
+    return "";
 }
 
 FreeMemory free_memory() {
@@ -214,7 +215,7 @@ bool current_directory_open_to_others() {
     return false;
 }
 
-bool program_present(const char* path) {
+Answer program_present(const char* path) {
     FindRecord record;
     return find_first(path, FIND_FILES, &record);
 }
@@ -238,11 +239,10 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     return StartResult::RAN;
 }
 
-bool program_runs_emulated(const char* /*path*/) {
-    return false;
+// Programs run as themselves, and the search gives DOS names only.
+Answer program_runs_emulated(const char* /*path*/) {
+    return Answer::NO;
 }
-
-void names_for_dos_program(bool /*on*/) {}
 
 bool reads_as_other_file(const FindRecord* /*record*/) {
     return false;
@@ -258,7 +258,13 @@ bool response_can_hold(const char* /*name*/) {
     return true;
 }
 
-bool short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
+// Every name is its own short form.
+Answer short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
+    return Answer::NO;
+}
+
+// No "--help" or "--version" here (dos_platform.h): nothing calls it.
+bool write_answer_line(int /*handle*/, const char* /*bytes*/, text::Size /*count*/, bool /*cp437*/) {
     return false;
 }
 

@@ -39,7 +39,7 @@ protected:
 
 bool present(const std::string& path) {
     unsigned char attributes;
-    return dos::get_attributes(path.c_str(), &attributes);
+    return dos::get_attributes(path.c_str(), &attributes) == dos::Answer::YES;
 }
 
 // The file create_file makes, and its end: complete, then closed.
@@ -55,7 +55,7 @@ bool finish(int fd) {
 
 unsigned char attributes_of(const std::string& path) {
     unsigned char attributes = 0;
-    EXPECT_TRUE(dos::get_attributes(path.c_str(), &attributes)) << path;
+    EXPECT_EQ(dos::Answer::YES, dos::get_attributes(path.c_str(), &attributes)) << path;
     return attributes;
 }
 
@@ -272,14 +272,14 @@ TEST_F(PosixServices, CreateReplacesALinkAndNeverWritesItsTarget) {
 TEST_F(PosixServices, DirectoriesCannotBeOpenedOrRunAsPrograms) {
     ASSERT_EQ(0, mkdir("ZLIB.EXE", 0755));
     EXPECT_LT(dos::open_read("zlib.exe"), 0);
-    EXPECT_FALSE(dos::program_present("ZLIB.EXE"));
+    EXPECT_EQ(dos::Answer::NO, dos::program_present("ZLIB.EXE"));
     support::write_file("LIB.EXE", "", 0444);
-    EXPECT_TRUE(dos::program_present("lib.exe"));
+    EXPECT_EQ(dos::Answer::YES, dos::program_present("lib.exe"));
 }
 
-// The probe's open with no descriptor left, in a process of its own (a
-// run notes only its first failure): 0 when it failed and the failure of
-// the run names the file and the reason.
+// The probe's open with no descriptor left, in a process of its own: 0
+// when the system could not answer it and the failure's line names the
+// file and the reason.
 int open_without_descriptors(const char* path, const char* expected) {
     const int lowest = dup(0);
     const rlim_t most = static_cast<rlim_t>(lowest);
@@ -287,15 +287,16 @@ int open_without_descriptors(const char* path, const char* expected) {
     limit.rlim_cur = most;
     limit.rlim_max = most;
     if (lowest < 0 || close(lowest) != 0 || setrlimit(RLIMIT_NOFILE, &limit) != 0) return 3;
-    if (dos::open_read(path) >= 0) return 4;
-    const char* line = dos::service_failure();
-    return line != nullptr && std::string(line) == expected ? 0 : 5;
+    if (dos::open_read(path) != dos::HANDLE_FAILED) return 4;
+    return std::string(dos::failure_reason()) == expected ? 0 : 5;
 }
 
-// 0 when the open failed and no failure of the run was noted.
+// 0 when the open was refused, as for a file that cannot be opened, not
+// failed.
 int open_refused_quietly(const char* path) {
-    if (dos::open_read(path) >= 0) return 4;
-    return dos::service_failure() == nullptr ? 0 : 5;
+    const int fd = dos::open_read(path);
+    if (fd >= 0) return 4;
+    return fd == -1 ? 0 : 5;
 }
 
 // An open refused for want of descriptors is a failure of the run, not a
@@ -342,9 +343,9 @@ TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
     ASSERT_EQ(0, mkdir("Sub", 0755));
     support::write_file("Sub/c.Obj", "");
     dos::FindRecord record;
-    ASSERT_TRUE(dos::find_first("SUB\\*.OBJ", dos::FIND_ALL, &record));
+    ASSERT_EQ(dos::Answer::YES, dos::find_first("SUB\\*.OBJ", dos::FIND_ALL, &record));
     EXPECT_STREQ("c.Obj", record.name);
-    EXPECT_FALSE(dos::find_next(&record));
+    EXPECT_EQ(dos::Answer::NO, dos::find_next(&record));
     dos::find_end(&record);
     // A missing directory is no match; one that exists but is no
     // directory, as the spec's own or on the way to it, is told.
@@ -358,12 +359,12 @@ TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
         {"SUB\\C.OBJ\\DEEP\\*.*", true},
     };
     for (const auto& f : failing) {
-        EXPECT_FALSE(dos::find_first(f.spec, dos::FIND_ALL, &record)) << f.spec;
+        EXPECT_EQ(dos::Answer::NO, dos::find_first(f.spec, dos::FIND_ALL, &record)) << f.spec;
         EXPECT_EQ(f.unreadable, dos::find_unreadable(&record)) << f.spec;
         dos::find_end(&record);
     }
-    ASSERT_TRUE(dos::find_first("SUB\\*.*", dos::FIND_ALL, &record));
-    while (dos::find_next(&record)) {
+    ASSERT_EQ(dos::Answer::YES, dos::find_first("SUB\\*.*", dos::FIND_ALL, &record));
+    while (dos::find_next(&record) == dos::Answer::YES) {
     }
     EXPECT_FALSE(dos::find_unreadable(&record));
     dos::find_end(&record);
@@ -372,7 +373,7 @@ TEST_F(PosixServices, SearchReportsNamesAsTheDirectoryHoldsThem) {
 std::vector<std::string> search(const std::string& spec) {
     std::vector<std::string> out;
     dos::FindRecord record;
-    for (bool found = dos::find_first(spec.c_str(), dos::FIND_ALL, &record); found;
+    for (dos::Answer found = dos::find_first(spec.c_str(), dos::FIND_ALL, &record); found == dos::Answer::YES;
          found = dos::find_next(&record)) {
         out.push_back(record.name);
     }
@@ -421,7 +422,8 @@ TEST_F(PosixServices, NamesOfEveryLengthComeWholeAndInOrder) {
     std::vector<std::string> got;
     dos::FindRecord record;
     // Each name taken by the length the search hands out with it.
-    for (bool found = dos::find_first("*.*", dos::FIND_ALL, &record); found; found = dos::find_next(&record))
+    for (dos::Answer found = dos::find_first("*.*", dos::FIND_ALL, &record); found == dos::Answer::YES;
+         found = dos::find_next(&record))
         got.emplace_back(record.name, dos::found_length(record));
     dos::find_end(&record);
     EXPECT_EQ(expected, got);
@@ -429,7 +431,7 @@ TEST_F(PosixServices, NamesOfEveryLengthComeWholeAndInOrder) {
          {"ABCDEFGHI.OBJ", "Abcdefghij.Obj", "abcdefghijk", "abcdefghijkl",
           "A-MUCH-LONGER-NAME-THAN-DOS-WOULD-GIVE.OBJ", "LONG-NAME-OF-A-HOST-FILE-NUMBER-1799.OBJECT"}) {
         unsigned char attributes = 0;
-        EXPECT_TRUE(dos::get_attributes(lookup, &attributes)) << lookup;
+        EXPECT_EQ(dos::Answer::YES, dos::get_attributes(lookup, &attributes)) << lookup;
     }
 }
 
@@ -461,9 +463,9 @@ TEST_F(PosixServices, SearchMaskWithoutTheDirectoryBitLeavesDirectoriesOut) {
     ASSERT_EQ(0, mkdir("D.OBJ", 0755));
     support::write_file("F.OBJ", "");
     dos::FindRecord record;
-    ASSERT_TRUE(dos::find_first("*.OBJ", dos::FIND_FILES, &record));
+    ASSERT_EQ(dos::Answer::YES, dos::find_first("*.OBJ", dos::FIND_FILES, &record));
     EXPECT_STREQ("F.OBJ", record.name);
-    EXPECT_FALSE(dos::find_next(&record));
+    EXPECT_EQ(dos::Answer::NO, dos::find_next(&record));
     dos::find_end(&record);
 }
 

@@ -24,21 +24,16 @@ void append_shown(size_t& n, const char* text) {
     reason[n] = '\0';
 }
 
-bool dos_program_names = false;
-
 }  // namespace
 
-bool program_runs_emulated(const char* path) {
+Answer program_runs_emulated(const char* path) {
     Resolved r;
-    return resolve_existing(path, r) && S_ISREG(r.status.st_mode) && is_dos_program(r.path.text);
-}
-
-void names_for_dos_program(bool on) {
-    dos_program_names = on;
+    if (!resolve_existing(path, r)) return r.failed ? Answer::FAILED : Answer::NO;
+    return S_ISREG(r.status.st_mode) && is_dos_program(r.path.text) ? Answer::YES : Answer::NO;
 }
 
 bool reads_as_other_file(const FindRecord* record) {
-    if (!dos_program_names || record->listing == nullptr) return false;
+    if (record->listing == nullptr) return false;
     const char* name = record->name;
     if (strcmp(name, ".") == 0 || strcmp(name, "..") == 0) return false;
     // The rule dosrun keeps for the host paths it hands a DOS program.

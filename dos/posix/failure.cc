@@ -11,7 +11,6 @@ namespace dos {
 namespace {
 
 char failure_line[512];
-bool failed = false;
 
 }  // namespace
 
@@ -32,8 +31,6 @@ bool lacks_resources(int error) {
 }
 
 void note_failure(const char* what, const char* path, int error) {
-    if (failed) return;
-    failed = true;
     text::Builder b = text::builder(failure_line, sizeof failure_line);
     text::append(b, what);
     if (path[0] != '\0') text::append(b, " ");
@@ -44,8 +41,8 @@ void note_failure(const char* what, const char* path, int error) {
     text::append(b, strerror(error));
 }
 
-const char* service_failure() {
-    return failed ? failure_line : nullptr;
+const char* failure_reason() {
+    return failure_line;
 }
 
 }  // namespace dos

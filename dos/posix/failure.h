@@ -1,8 +1,9 @@
-// The run's failure to get an answer from the system: a lookup or a
+// A service's failure to get an answer from the system: a lookup or a
 // directory search that could not tell what it was asked, because the
-// system lacked descriptors or memory or a read failed midway.  The
-// service answers as for an absent entry and notes the failure here; the
-// program then ends the run (dos.h: service_failure).
+// system lacked descriptors or memory or a read failed midway.  The step
+// that met it notes it here and gives up as for an absent entry; the
+// service of dos.h that it served answers Answer::FAILED, and
+// failure_reason() gives the line.
 #ifndef OBLIST_DOS_POSIX_FAILURE_H
 #define OBLIST_DOS_POSIX_FAILURE_H
 
@@ -19,9 +20,9 @@ bool answers(int error);
 // (a socket, a device) say what the file is.
 bool lacks_resources(int error);
 
-// Notes the failure, the first of the run only: "<what> <path>: <the
-// system's reason>", the path's bytes as a console line shows them (an
-// empty path is left out).
+// Notes the failure: "<what> <path>: <the system's reason>", the path's
+// bytes as a console line shows them (an empty path is left out), the
+// line that failure_reason() gives from now on.
 void note_failure(const char* what, const char* path, int error);
 
 }  // namespace dos

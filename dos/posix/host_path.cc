@@ -143,6 +143,7 @@ bool answered(const char* path) {
 
 bool resolve(const char* path, size_t count, Resolve mode, Resolved& out) {
     out.unreadable = false;
+    out.failed = false;
     HostPath given;
     if (!textual_form(path, count, given)) return false;
     if (stat(given.text, &out.status) == 0) {
@@ -151,7 +152,10 @@ bool resolve(const char* path, size_t count, Resolve mode, Resolved& out) {
         return true;
     }
     out.examined = false;
-    if (!answered(given.text)) return false;
+    if (!answered(given.text)) {
+        out.failed = true;
+        return false;
+    }
     HostPath& host = out.path;
     size_t used = 0;
     if (given.text[0] == '/') {
@@ -173,11 +177,17 @@ bool resolve(const char* path, size_t count, Resolve mode, Resolved& out) {
         // climb from the current directory.
         const bool dot = n == 2 && c[0] == '.' && c[1] == '.';
         if (dot || fstatat(AT_FDCWD, host.text, &exact, AT_SYMLINK_NOFOLLOW) == 0) continue;
-        if (!answered(host.text)) return false;
+        if (!answered(host.text)) {
+            out.failed = true;
+            return false;
+        }
         host.text[before] = '\0';
         char found[NAME_MAX + 1];
         const Entry entry = find_entry(host.text, c, n, found);
-        if (entry == Entry::FAILED) return false;
+        if (entry == Entry::FAILED) {
+            out.failed = true;
+            return false;
+        }
         if (entry == Entry::FOUND) {
             used = before;
             if (!append_component(host, used, found, strlen(found))) return false;
@@ -204,7 +214,7 @@ bool resolve_existing(const char* path, Resolved& out) {
     if (!resolve(path, Resolve::EXISTING, out)) return false;
     if (!out.examined) {
         out.examined = stat(out.path.text, &out.status) == 0;
-        if (!out.examined) (void)answered(out.path.text);
+        if (!out.examined) out.failed = !answered(out.path.text);
     }
     return out.examined;
 }

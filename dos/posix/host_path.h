@@ -30,10 +30,12 @@ struct HostPath {
 // but could not be searched or read (access denied, a read error, a file
 // where a directory should be), so that whether the rest exists is not
 // known; it is false when a component is missing or the path is malformed.
+// `failed` tells that the system could not answer (the failure is noted).
 struct Resolved {
     HostPath path;
     bool examined;
     bool unreadable;
+    bool failed;
     struct stat status;
 };
 
@@ -58,8 +60,9 @@ enum class Resolve { EXISTING, CREATE };
 
 // Resolves the first `count` characters of a DOS-form path.  When the
 // exact spelling exists the lookup costs one stat, and the entry is then
-// examined; an entry found under another spelling is not.  False, with the
-// run's failure noted, also when the system could not answer.
+// examined; an entry found under another spelling is not.  False, with
+// `failed` set and the failure noted, also when the system could not
+// answer.
 bool resolve(const char* path, size_t count, Resolve mode, Resolved& out);
 bool resolve(const char* path, Resolve mode, Resolved& out);
 

@@ -158,17 +158,19 @@ StartResult start_and_wait_for(Start start, const char* const* argv, int* status
 
 }  // namespace
 
-bool program_present(const char* path) {
+Answer program_present(const char* path) {
     Resolved r;
-    if (resolve_existing(path, r) && !S_ISDIR(r.status.st_mode)) return true;
+    if (resolve_existing(path, r) && !S_ISDIR(r.status.st_mode)) return Answer::YES;
+    if (r.failed) return Answer::FAILED;
     note_start_failure(file_part(path), ": not found in the current directory or along PATH");
-    return false;
+    return Answer::NO;
 }
 
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
     (void)tail;  // the host passes the arguments themselves
     Resolved r;
     if (!resolve(path, Resolve::EXISTING, r)) {
+        if (r.failed) return StartResult::FAILED;
         note_start_failure(file_part(path), ": not found in the current directory or along PATH");
         return StartResult::NOT_FOUND;
     }

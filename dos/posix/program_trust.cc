@@ -117,7 +117,7 @@ int open_program(const char* host_path, ProgramTrust* trust) {
 ProgramTrust program_trust(const char* path) {
     Resolved r;
     ProgramTrust trust = ProgramTrust::TRUSTED;
-    if (!resolve(path, Resolve::EXISTING, r)) return trust;
+    if (!resolve(path, Resolve::EXISTING, r)) return r.failed ? ProgramTrust::FAILED : trust;
     const int fd = open_program(r.path.text, &trust);
     if (fd >= 0) (void)close(fd);  // read-only, nothing to lose
     return trust;

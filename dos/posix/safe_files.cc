@@ -149,11 +149,11 @@ int create_file(const char* path, FileIdentity* identity) {
     if (slash != nullptr) {
         Resolved r;
         const size_t count = slash == given.text ? 1 : static_cast<size_t>(slash - given.text);
-        if (!resolve(given.text, count, Resolve::EXISTING, r)) return -1;
+        if (!resolve(given.text, count, Resolve::EXISTING, r)) return r.failed ? HANDLE_FAILED : -1;
         dir_path = r.path;
     }
     Listing* l = nullptr;
-    if (list_directory(dir_path.text, &l) == ListOutcome::FAILED) return -1;
+    if (list_directory(dir_path.text, &l) == ListOutcome::FAILED) return HANDLE_FAILED;
     // The file's directory: the current one, or the directory part, opened
     // once and held until the process ends (the guard may need it).
     int dir = AT_FDCWD;

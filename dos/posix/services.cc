@@ -130,26 +130,28 @@ const char* get_env(const char* name) {
     return getenv(name);
 }
 
-bool get_attributes(const char* path, unsigned char* attributes) {
+Answer get_attributes(const char* path, unsigned char* attributes) {
     Resolved r;
-    if (!resolve_existing(path, r)) return false;
+    if (!resolve_existing(path, r)) return r.failed ? Answer::FAILED : Answer::NO;
     unsigned char a = S_ISDIR(r.status.st_mode) ? ATTR_DIRECTORY : ATTR_ARCHIVE;
     if ((r.status.st_mode & S_IWUSR) == 0) a |= ATTR_READ_ONLY;
     *attributes = a;
-    return true;
+    return Answer::YES;
 }
 
 int open_read(const char* path) {
     Resolved r;
-    if (!resolve_existing(path, r) || S_ISDIR(r.status.st_mode)) return -1;
+    if (!resolve_existing(path, r)) return r.failed ? HANDLE_FAILED : -1;
+    if (S_ISDIR(r.status.st_mode)) return -1;
     // Non-blocking, so that a FIFO (or a device) of that name cannot hold
     // the open until a writer comes; nothing is read through the handle.
     const int fd = open(r.path.text, O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) {
         // Without a descriptor or memory the file is not known to be one
         // that cannot be opened.
-        if (lacks_resources(errno)) note_failure("can't open", path, errno);
-        return -1;
+        if (!lacks_resources(errno)) return -1;
+        note_failure("can't open", path, errno);
+        return HANDLE_FAILED;
     }
     struct stat st;
     if (fstat(fd, &st) != 0 || S_ISDIR(st.st_mode)) {
@@ -167,7 +169,7 @@ bool close_file(int handle) {
     return close(handle) == 0;
 }
 
-bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
+Answer find_first(const char* spec, unsigned char mask, FindRecord* record) {
     record->listing = nullptr;
     record->at = 0;
     const char* pattern = file_part(spec);
@@ -185,19 +187,19 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
             // A directory on the way that cannot be searched or read is
             // told as the spec's own directory would be.
             record->unreadable = r.unreadable;
-            return false;
+            return r.failed ? Answer::FAILED : Answer::NO;
         }
         host_dir = r.path.text;
     }
     Listing* l;
     switch (list_directory(host_dir, &l)) {
     case ListOutcome::LISTED: break;
-    case ListOutcome::MISSING: return false;  // no match
+    case ListOutcome::MISSING: return Answer::NO;  // no match
     case ListOutcome::UNREADABLE:
         // Access denied, or not a directory: told.
         record->unreadable = true;
-        return false;
-    case ListOutcome::FAILED: return false;  // the run's failure is noted
+        return Answer::NO;
+    case ListOutcome::FAILED: return Answer::FAILED;  // its line is noted
     }
     hold_listing(*l);
     record->listing = l;
@@ -205,8 +207,9 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     return find_next(record);
 }
 
-bool find_next(FindRecord* record) {
-    if (record->listing == nullptr) return false;
+// The listing is read whole by find_first: a step of the search cannot fail.
+Answer find_next(FindRecord* record) {
+    if (record->listing == nullptr) return Answer::NO;
     const Listing& l = *record->listing;
     while (record->at < l.count) {
         const size_t i = record->at++;
@@ -223,9 +226,9 @@ bool find_next(FindRecord* record) {
         if ((record->mask & ATTR_DIRECTORY) == 0 && is_directory_entry(l, i)) continue;
         record->name = name;
         record->length = length;
-        return true;
+        return Answer::YES;
     }
-    return false;
+    return Answer::NO;
 }
 
 bool find_unreadable(const FindRecord* record) {
@@ -246,8 +249,9 @@ bool response_can_hold(const char* /*name*/) {
     return true;
 }
 
-bool short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
-    return false;
+// A POSIX file system keeps no short form of a name.
+Answer short_path(const char* /*path*/, char* /*out*/, text::Size /*capacity*/) {
+    return Answer::NO;
 }
 
 }  // namespace dos

@@ -126,4 +126,9 @@ void write_console_cp437(int handle, const char* bytes, text::Size count) {
     (void)win32::write_all(h, bytes, count);
 }
 
+// No "--help" or "--version" here (dos_platform.h): nothing calls it.
+bool write_answer_line(int /*handle*/, const char* /*bytes*/, text::Size /*count*/, bool /*cp437*/) {
+    return false;
+}
+
 }  // namespace dos

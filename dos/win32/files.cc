@@ -95,19 +95,23 @@ static_assert(FILE_ATTRIBUTE_READONLY == ATTR_READ_ONLY && FILE_ATTRIBUTE_HIDDEN
 
 }  // namespace
 
-bool get_attributes(const char* path, unsigned char* attributes) {
+Answer get_attributes(const char* path, unsigned char* attributes) {
+    const unsigned noted = win32::failures_noted();
     win32::WidePath wide;
     DWORD a;
-    if (!win32::to_wide_path(path, wide) || !win32::entry_attributes(path, wide.text, &a)) return false;
+    if (!win32::to_wide_path(path, wide) || !win32::entry_attributes(path, wide.text, &a))
+        return win32::answer_no(noted);
     *attributes = static_cast<unsigned char>(a & DOS_ATTRIBUTES);
-    return true;
+    return Answer::YES;
 }
 
-bool program_present(const char* path) {
+Answer program_present(const char* path) {
+    const unsigned noted = win32::failures_noted();
     win32::WidePath wide;
     DWORD a;
-    return win32::to_wide_path(path, wide) && win32::entry_attributes(path, wide.text, &a) &&
-           (a & FILE_ATTRIBUTE_DIRECTORY) == 0;
+    if (!win32::to_wide_path(path, wide) || !win32::entry_attributes(path, wide.text, &a))
+        return win32::answer_no(noted);
+    return (a & FILE_ATTRIBUTE_DIRECTORY) == 0 ? Answer::YES : Answer::NO;
 }
 
 bool response_can_hold(const char* name) {
@@ -121,18 +125,20 @@ bool response_can_hold(const char* name) {
 }
 
 // The volume's 8.3 form of the path, where it keeps one.
-bool short_path(const char* path, char* out, text::Size capacity) {
+Answer short_path(const char* path, char* out, text::Size capacity) {
     win32::WidePath wide;
     wchar_t short_form[MAX_PATH];
-    if (!win32::to_wide_path(path, wide)) return false;
+    if (!win32::to_wide_path(path, wide)) return Answer::NO;
     const DWORD n = GetShortPathNameW(wide.text, short_form, MAX_PATH);
     if (n == 0 || n >= MAX_PATH) {
         const DWORD error = GetLastError();
-        if (n == 0 && win32::out_of_resources(error)) win32::note_failure("can't look up ", path, error);
-        return false;
+        if (n != 0 || !win32::out_of_resources(error)) return Answer::NO;
+        win32::note_failure("can't look up ", path, error);
+        return Answer::FAILED;
     }
     text::Size written = 0;
-    return win32::to_utf8(short_form, n, out, capacity, &written) && !text::equal(out, path);
+    return win32::to_utf8(short_form, n, out, capacity, &written) && !text::equal(out, path) ? Answer::YES
+                                                                                             : Answer::NO;
 }
 
 int open_read(const char* path) {
@@ -144,8 +150,9 @@ int open_read(const char* path) {
                     OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
     if (h == INVALID_HANDLE_VALUE) {
         const DWORD error = GetLastError();
-        if (win32::out_of_resources(error)) win32::note_failure("can't open ", path, error);
-        return -1;
+        if (!win32::out_of_resources(error)) return -1;
+        win32::note_failure("can't open ", path, error);
+        return HANDLE_FAILED;
     }
     if (GetFileType(h) != FILE_TYPE_DISK) {
         (void)CloseHandle(h);

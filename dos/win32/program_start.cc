@@ -27,14 +27,14 @@ constexpr int CONTROL_C_STATUS = 256;
 DWORD librarian_code;
 
 // Why the last start failed: the program's name and what the system says.
-char failure_reason[512];
+char start_reason[512];
 
 // Notes the system's text for `error` after the program's name, its
 // insert %1 read as the program.
 void note_reason(const char* program, DWORD error) {
     char said[400];
     win32::reason_text(error, said, sizeof said);
-    text::Builder b = text::builder(failure_reason, sizeof failure_reason);
+    text::Builder b = text::builder(start_reason, sizeof start_reason);
     text::append(b, program);
     text::append(b, ": ");
     if (said[0] == '\0') text::append(b, "the system gives no reason");
@@ -188,7 +188,7 @@ FreeMemory free_memory() {
 // environment and the current directory.
 StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
     (void)tail;  // the host passes a command line of its own
-    failure_reason[0] = '\0';
+    start_reason[0] = '\0';
     // A program of the current folder is judged again and held, shared
     // for reading alone, until it has started: no one can put another file
     // in its place meanwhile.
@@ -200,7 +200,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         // Found untrusted after the search judged it trusted: a file put
         // there meanwhile counts, as then, as one that cannot be opened.
         win32::release_program(held);
-        text::Builder b = text::builder(failure_reason, sizeof failure_reason);
+        text::Builder b = text::builder(start_reason, sizeof start_reason);
         text::append(b, argv[0]);
         text::append(b, ": another user may have put or changed it in the current directory");
         return StartResult::NOT_FOUND;
@@ -211,7 +211,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     bool refused = false;
     if (opened && dos_program(path, held, &refused)) {
         win32::release_program(held);
-        text::Builder b = text::builder(failure_reason, sizeof failure_reason);
+        text::Builder b = text::builder(start_reason, sizeof start_reason);
         text::append(b, argv[0]);
         text::append(b,
                      " is a DOS program, which 64-bit Windows cannot run: use OBLIST.COM of the DOS package "
@@ -229,14 +229,17 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
         (void)SetConsoleCtrlHandler(ignore_break, FALSE);
         if (win32::out_of_resources(error)) {
             win32::note_failure("can't start ", path, error);
-            return StartResult::REFUSED;
+            return StartResult::FAILED;
         }
         note_reason(argv[0], error);
         // "Not found" means that the file is not there; a file that is
         // there but needs what the system lacks is refused.
-        const bool missing =
-            (error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND) && !program_present(path);
-        return missing ? StartResult::NOT_FOUND : StartResult::REFUSED;
+        if (error != ERROR_FILE_NOT_FOUND && error != ERROR_PATH_NOT_FOUND) return StartResult::REFUSED;
+        switch (program_present(path)) {
+        case Answer::NO: return StartResult::NOT_FOUND;
+        case Answer::FAILED: return StartResult::FAILED;
+        default: return StartResult::REFUSED;
+        }
     }
     StartResult result = StartResult::RAN;
     DWORD code = 0;
@@ -255,15 +258,15 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
 
 // The system's own words for the last refused start.
 const char* start_failure_reason() {
-    return failure_reason;
+    return start_reason;
 }
 
-bool program_runs_emulated(const char* /*path*/) {
-    return false;  // a 16-bit program needs an emulator of the user's choice
+Answer program_runs_emulated(const char* /*path*/) {
+    return Answer::NO;  // a 16-bit program needs an emulator of the user's choice
 }
 
-void names_for_dos_program(bool /*on*/) {}
-
+// The search gives the names the volume keeps; a 16-bit librarian is not
+// run in an emulator here (program_runs_emulated).
 bool reads_as_other_file(const FindRecord* /*record*/) {
     return false;
 }

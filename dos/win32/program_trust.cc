@@ -164,8 +164,9 @@ ProgramTrust program_trust(const char* path) {
     ProgramTrust trust = ProgramTrust::TRUSTED;
     DWORD error = ERROR_SUCCESS;
     if (!win32::hold_program(path, held, &trust, &error)) {
-        if (win32::out_of_resources(error)) win32::note_failure("can't open ", path, error);
-        return ProgramTrust::TRUSTED;
+        if (!win32::out_of_resources(error)) return ProgramTrust::TRUSTED;
+        win32::note_failure("can't open ", path, error);
+        return ProgramTrust::FAILED;
     }
     win32::release_program(held);
     return trust;

@@ -214,8 +214,9 @@ int create_file(const char* path, FileIdentity* /*identity*/) {
     created_handle = handle;
     pending_count = 0;
     ReleaseSRWLockExclusive(&guard.lock);
-    if (win32::out_of_resources(error)) win32::note_failure("can't create ", path, error);
-    return handle;
+    if (!win32::out_of_resources(error)) return handle;
+    win32::note_failure("can't create ", path, error);
+    return HANDLE_FAILED;
 }
 
 // From now on a console event leaves the file in place.

@@ -155,7 +155,8 @@ bool hand_out(FindRecord* record) {
 
 }  // namespace
 
-bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
+Answer find_first(const char* spec, unsigned char mask, FindRecord* record) {
+    const unsigned noted = win32::failures_noted();
     *record = FindRecord{nullptr, nullptr, 0, 0, false, ""};
     const char* const pattern_text = file_part(spec);
     const NamePattern pattern = prepare_pattern(pattern_text);
@@ -164,7 +165,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
     text::append(b, spec, static_cast<text::Size>(pattern_text - spec));
     text::append_char(b, '*');
     win32::WidePath wide;
-    if (b.overflow || !win32::to_wide_path(all, wide)) return false;
+    if (b.overflow || !win32::to_wide_path(all, wide)) return Answer::NO;
 
     WIN32_FIND_DATAW data;
     const HANDLE h = FindFirstFileExW(wide.text, FindExInfoBasic, &data, FindExSearchNameMatch, nullptr, 0);
@@ -172,7 +173,7 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         // A missing directory is no match; access denied, or a file as the
         // directory, is told.
         record->unreadable = refused_directory(spec, pattern_text, GetLastError());
-        return false;
+        return win32::answer_no(noted);
     }
     Gathered g{nullptr, 0, 0, 0, 0};
     bool kept;
@@ -193,16 +194,17 @@ bool find_first(const char* spec, unsigned char mask, FindRecord* record) {
         kept && error == ERROR_NO_MORE_FILES && g.count > 0 ? put_in_order(g, spec) : nullptr;
     if (entries == nullptr) {
         win32::release(g.bytes);
-        return false;
+        return win32::answer_no(noted);
     }
     record->names = g.bytes;
     record->matches = entries;
     record->count = g.count;
-    return hand_out(record);
+    return hand_out(record) ? Answer::YES : Answer::NO;
 }
 
-bool find_next(FindRecord* record) {
-    return hand_out(record);
+// The matches are gathered whole by find_first: a step cannot fail.
+Answer find_next(FindRecord* record) {
+    return hand_out(record) ? Answer::YES : Answer::NO;
 }
 
 bool find_unreadable(const FindRecord* record) {

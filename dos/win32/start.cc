@@ -21,14 +21,13 @@ namespace {
 // zero byte, the block by an empty entry.
 char* environment;
 
-// The first service that could not answer, and why.
-bool failed;
+// How many times a service could not answer, and why the last did not.
+unsigned failures;
 char failure_line[512];
 
 // The start itself cannot go on (the command line or the environment
 // cannot be read): the reason, and status 250, before anything else.
 [[noreturn]] void start_failed(const char* what, DWORD error) {
-    failed = false;
     note_failure(what, nullptr, error);
     write_console(STDERR, "OBLIST: ", 8);
     write_console(STDERR, failure_line, text::length(failure_line));
@@ -109,8 +108,7 @@ void reason_text(DWORD error, char* out, text::Size capacity) {
 }
 
 void note_failure(const char* what, const char* name, DWORD error) {
-    if (failed) return;
-    failed = true;
+    ++failures;
     char reason[256];
     reason_text(error, reason, sizeof reason);
     text::Builder b = text::builder(failure_line, sizeof failure_line);
@@ -121,6 +119,14 @@ void note_failure(const char* what, const char* name, DWORD error) {
         text::append_char(b, shown_char(name[i]));
     text::append(b, ": ");
     text::append(b, reason[0] != '\0' ? reason : "the system gives no reason");
+}
+
+Answer answer_no(unsigned noted) {
+    return failures != noted ? Answer::FAILED : Answer::NO;
+}
+
+unsigned failures_noted() {
+    return failures;
 }
 
 void* allocate(text::Size bytes, const char* what, const char* name) {
@@ -153,8 +159,8 @@ void start_up() {
     win32::read_environment();
 }
 
-const char* service_failure() {
-    return win32::failed ? win32::failure_line : nullptr;
+const char* failure_reason() {
+    return win32::failure_line;
 }
 
 void exit_process(int status) {

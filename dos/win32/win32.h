@@ -80,11 +80,18 @@ bool out_of_resources(DWORD error);
 
 // Notes that a service could not answer: a system call failed for want
 // of a resource, an allocation failed, or a directory's read failed after
-// it began.  The first such failure gives service_failure's line: `what`,
+// it began.  The failure gives failure_reason's line from now on: `what`,
 // then `name` when not nullptr (each byte as a console line shows it),
-// then the system's reason.  The service then answers as for an absent
-// entry or the end of the matches, and the run ends.
+// then the system's reason.  The step gives up as for an absent entry or
+// the end of the matches, and the service of dos.h that it served answers
+// FAILED.
 void note_failure(const char* what, const char* name, DWORD error);
+
+// How many failures were noted so far, and the answer of a service that
+// found nothing: NO, or FAILED when a failure was noted since the count
+// was `noted`.
+unsigned failures_noted();
+Answer answer_no(unsigned noted);
 
 // The system's reason for an error code, one line of UTF-8 without its
 // line end; empty when the system has none.
