@@ -1,6 +1,7 @@
 // dosrun: runs a DOS program in DOSBox, headless, as if the host ran it.
 //
 //   dosrun [--status-fd=N] [--emulator=PATH] PROGRAM [ARGUMENT...]
+//   dosrun --help | --version
 //
 // The program gets the arguments joined by single blanks as its command
 // tail, an empty standard input, PATH, LIB and INCLUDE in DOS form, and
@@ -46,7 +47,6 @@ namespace {
 struct Options {
     int first = 1;         // the program's place in argv
     std::string emulator;  // --emulator, or empty
-    bool help = false;
 };
 
 [[noreturn]] void usage() {
@@ -74,9 +74,6 @@ Options read_options(int argc, char** argv) {
             take_status_fd(a + 12);
         } else if (strncmp(a, "--emulator=", 11) == 0) {
             o.emulator = a + 11;
-        } else if (strcmp(a, "--help") == 0) {
-            o.help = true;
-            return o;
         } else {
             usage();
         }
@@ -85,12 +82,22 @@ Options read_options(int argc, char** argv) {
     return o;
 }
 
-int answer_help() {
-    const char help[] =
-        "usage: dosrun PROGRAM [ARGUMENT...]\n"
-        "Runs a DOS program in DOSBox; the exit status is its exit code.  See dosrun(1).\n";
-    (void)dos::write_all(STDOUT_FILENO, help, sizeof help - 1);
-    return 0;
+// A lone --help or --version is answered as oblist answers it: on
+// standard output, LF line ends, status 0; when standard output refuses
+// the answer, a line on standard error and dosrun's failure status.
+[[noreturn]] void answer(const char* text) {
+    if (dos::write_all(STDOUT_FILENO, text, strlen(text))) _exit(0);
+    fail("can't write standard output");
+}
+
+void answer_lone_request(int argc, char** argv) {
+    if (argc != 2) return;
+    if (strcmp(argv[1], "--help") == 0)
+        answer(
+            "usage: dosrun PROGRAM [ARGUMENT...]\n"
+            "       dosrun --help | --version\n"
+            "Runs a DOS program in DOSBox; the exit status is its exit code.  See dosrun(1).\n");
+    if (strcmp(argv[1], "--version") == 0) answer("dosrun " DOSRUN_VERSION "\n" MAKERS_NOTICE "\n");
 }
 
 // Signals are taken while DOSBox runs; one that came before is taken then
@@ -108,8 +115,8 @@ void take_signals() {
 }  // namespace
 
 int main(int argc, char** argv) {
+    answer_lone_request(argc, argv);
     const Options o = read_options(argc, argv);
-    if (o.help) return answer_help();
     take_signals();
     const std::string cwd = current_dir();
 

@@ -449,6 +449,42 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
     }
 }
 
+// A lone --help or --version is answered as oblist answers it: on
+// standard output with LF line ends and status 0; when standard output
+// refuses it, a line on standard error and dosrun's failure status.  With
+// other arguments the option is none of dosrun's.
+TEST_F(DosrunTier, AnswersHelpAndVersion) {
+    const std::string usage = "usage: dosrun [--status-fd=N] [--emulator=PATH] PROGRAM [ARGUMENT...]\n";
+    const std::string version = "dosrun 1.01\nMade by the OBLIST developers - free to share it.\n";
+    struct Case {
+        std::vector<std::string> args;
+        support::Stream out;
+        int status;
+        std::string text;  // standard output, or standard error when status is not 0
+    };
+    const std::string help =
+        "usage: dosrun PROGRAM [ARGUMENT...]\n"
+        "       dosrun --help | --version\n"
+        "Runs a DOS program in DOSBox; the exit status is its exit code.  See dosrun(1).\n";
+    const Case cases[] = {
+        {{"--help"}, support::Stream::PIPE, 0, help},
+        {{"--version"}, support::Stream::PIPE, 0, version},
+        {{"--version"}, support::Stream::DEV_FULL, 255, "dosrun: can't write standard output\n"},
+        {{"--help"}, support::Stream::DEV_FULL, 255, "dosrun: can't write standard output\n"},
+        {{"--help", "TOOL.EXE"}, support::Stream::PIPE, 255, "dosrun: " + usage},
+        {{"--emulator=/bin/true", "--version"}, support::Stream::PIPE, 255, "dosrun: " + usage},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.args[0] + (c.args.size() > 1 ? " " + c.args[1] : "") +
+                     (c.out == support::Stream::DEV_FULL ? " >/dev/full" : ""));
+        const support::Result r =
+            support::run({.program = DOSRUN_BINARY, .args = c.args, .dir = scratch, .env = {}, .out = c.out});
+        EXPECT_EQ(r.status, c.status);
+        EXPECT_EQ(c.status == 0 ? r.out : r.err, c.text);
+        EXPECT_EQ(c.status == 0 ? r.err : r.out, "");
+    }
+}
+
 // The recipe examples/dosrun/Makefile: four DOS librarian runs at once
 // from make, each in its model's directory.
 TEST_F(DosrunTier, MakeRecipe) {
