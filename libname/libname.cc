@@ -42,24 +42,30 @@ void prepare_library_name(char* name, char replacement) {
 
 namespace {
 
-// Whether the response file's header line can hold the library's path:
-// it has no quoting, so a blank would end the path early.
-bool header_can_hold(const char* path) {
-    for (const char* p = path; *p != '\0'; ++p) {
-        if (*p == ' ' || *p == '\t') return false;
+// Whether the response file's header line can hold the library's path.
+// It has no quoting: a blank would end the path early, a line break or
+// another control byte would start lines of its own, and in the folder
+// part (the first `folder_length` bytes; the library name after it is the
+// user's own text) a '+', ',', '=', ';' or '&' is the librarian's syntax.
+bool header_can_hold(const char* path, text::Size folder_length) {
+    for (text::Size i = 0; path[i] != '\0'; ++i) {
+        const unsigned char c = static_cast<unsigned char>(path[i]);
+        if (c <= ' ' || c == 0x7F) return false;
+        if (i < folder_length && (c == '+' || c == ',' || c == '=' || c == ';' || c == '&')) return false;
     }
     return dos::response_can_hold(path);
 }
 
-// A library found along LIB, in the form the header line can hold: as
-// found, or its short form; false when it has neither.  When the system
-// cannot tell the short form, the run ends.
-bool take_found(const char* found, LibraryPath& library_path) {
+// A library found along LIB under the name `name`, in the form the header
+// line can hold: as found, or its short form, judged whole; false when it
+// has neither.  When the system cannot tell the short form, the run ends.
+bool take_found(const char* found, const char* name, LibraryPath& library_path) {
     char short_form[sizeof library_path.text];
-    if (!header_can_hold(found)) {
+    const text::Size found_length = text::length(found);
+    if (!header_can_hold(found, found_length - text::length(name))) {
         const dos::Answer got = dos::short_path(found, short_form, sizeof short_form);
         if (got == dos::Answer::FAILED) end_on_failure();
-        if (got == dos::Answer::NO || !header_can_hold(short_form)) return false;
+        if (got == dos::Answer::NO || !header_can_hold(short_form, sizeof short_form)) return false;
         found = short_form;
     }
     text::Builder b = text::builder(library_path.text, sizeof library_path.text);
@@ -82,7 +88,7 @@ void locate_library(const char* library_name, LibraryPath& library_path) {
         PathBuffer candidate;
         while (next_new_candidate(walk, name, candidate)) {
             if (!exists(candidate.text)) continue;
-            if (take_found(candidate.text, library_path)) return;
+            if (take_found(candidate.text, name, library_path)) return;
             console::put_warning_line("can't put library path in response file: ", candidate.text,
                                       text::length(candidate.text));
         }

@@ -35,9 +35,11 @@ void prepare_library_name(char* name, char replacement);
 // The library path: the name with ".LIB" as it stands, or where the
 // directory list of LIB has it.  Warns when it is found in neither place.
 // A path found along LIB that the response file's header line cannot hold
-// (a blank in it, or on Windows a character the ANSI code page lacks) is
-// taken in its short form where the system keeps one; else a warning
-// names it and the next element is tried.
+// (a blank, a line break or another control byte in it, in its folder part
+// a '+', ',', '=', ';' or '&', which the librarian reads as its own
+// syntax, or on Windows a character the ANSI code page lacks) is taken in
+// its short form where the system keeps one and that form can be held;
+// else a warning names it and the next element is tried.
 void locate_library(const char* library_name, LibraryPath& library_path);
 
 #endif

@@ -166,6 +166,37 @@ inline const Case CASES[] = {
      .status = 2, .out = "OBLIST: Warning - can't put library path in response file: %ROOT%\\MY?LIBS\\QVM.LIB\n"
          TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIBS\\QVM.LIB/B\n\nQVM.LST;\n"},
+    // Nor a line break or another control byte, which would start lines
+    // of its own (entries the user never asked for), nor in the folder a
+    // '+', ',', '=' or '&', which the librarian reads as its own syntax
+    // (a folder "c++"): each such element is passed over with the same
+    // warning.  DOS names may hold '&' too; the Windows build shows the
+    // short path where the volume keeps one (tests/windows/windows_cases.h).
+    {.name = "LIBCTRL", .tiers = POSIX,
+     .files = "ZLIB.EXE=0 X%0A+EVIL/QVM.LIB CR%0D/QVM.LIB T%09%01%7F/QVM.LIB LIBS/QVM.LIB",
+     .lib = "%ROOT%\\X\n+EVIL;%ROOT%\\CR\r;%ROOT%\\T\t\x01\x7f;%ROOT%\\LIBS", .args = {"qvm", "zt", "c", "n"},
+     .status = 2,
+     .out = "OBLIST: Warning - can't put library path in response file: %ROOT%\\X?+EVIL\\QVM.LIB\n"
+            "OBLIST: Warning - can't put library path in response file: %ROOT%\\CR?\\QVM.LIB\n"
+            "OBLIST: Warning - can't put library path in response file: %ROOT%\\T???\\QVM.LIB\n" TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIBS\\QVM.LIB/B\n\nQVM.LST;\n"},
+    {.name = "LIBSYNTX", .tiers = POSIX, .files = "ZLIB.EXE=0 C++/QVM.LIB A,B/QVM.LIB A%3DB/QVM.LIB LIBS/QVM.LIB",
+     .lib = "%ROOT%\\C++;%ROOT%\\A,B;%ROOT%\\A=B;%ROOT%\\LIBS", .args = {"qvm", "zt", "c", "n"},
+     .status = 2,
+     .out = "OBLIST: Warning - can't put library path in response file: %ROOT%\\C++\\QVM.LIB\n"
+            "OBLIST: Warning - can't put library path in response file: %ROOT%\\A,B\\QVM.LIB\n"
+            "OBLIST: Warning - can't put library path in response file: %ROOT%\\A=B\\QVM.LIB\n" TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIBS\\QVM.LIB/B\n\nQVM.LST;\n"},
+    {.name = "LIBAMP", .files = "ZLIB.EXE=0 A&B/QVM.LIB LIBS/QVM.LIB", .lib = "%ROOT%\\A&B;%ROOT%\\LIBS",
+     .args = {"qvm", "zt", "c", "n"},
+     .status = 2, .out = "OBLIST: Warning - can't put library path in response file: %ROOT%\\A&B\\QVM.LIB\n" TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIBS\\QVM.LIB/B\n\nQVM.LST;\n"},
+    // The library's own name is the user's text, written as typed when
+    // the library is not found; found along LIB, it stays so.
+    {.name = "LIBNAMEP", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 LIBS/A+B.LIB", .lib = "%ROOT%\\LIBS",
+     .args = {"a+b", "zt", "c", "n"},
+     .status = 2, .out = TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIBS\\A+B.LIB/B\n\nA+B.LST;\n"},
     {.name = "ROLIB", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 QVM.LIB+ro A.OBJ", .args = {"qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+A.OBJ &\n\nQVM.LST;\n"},

@@ -1,5 +1,6 @@
 #include "tests/support/fixture.h"
 
+#include <ctype.h>
 #include <sys/stat.h>
 
 #include <sstream>
@@ -37,9 +38,13 @@ std::vector<Entry> parse_fixture(const std::string& files) {
             e.directory = true;
             word.pop_back();
         }
-        for (std::string::size_type at = word.find("%20"); at != std::string::npos;
-             at = word.find("%20", at + 1)) {
-            word.replace(at, 3, " ");
+        for (std::string::size_type at = word.find('%'); at != std::string::npos && at + 2 < word.size();
+             at = word.find('%', at + 1)) {
+            if (!isxdigit(static_cast<unsigned char>(word[at + 1])) ||
+                !isxdigit(static_cast<unsigned char>(word[at + 2]))) {
+                continue;
+            }
+            word.replace(at, 3, 1, static_cast<char>(std::stoi(word.substr(at + 1, 2), nullptr, 16)));
         }
         e.name = word;
         entries.push_back(e);

@@ -14,8 +14,9 @@ namespace support {
 // "NAME+ro" a read-only file; "NAME=ACTION" a stand-in librarian, where the
 // action is a number (exit code), "sN" (killed by signal N), "dN" (deletes
 // the response file, exits N), "sleepN", "noexec" (not executable) or
-// "junk" (executable, but not a program).  "%20" in a name stands for a
-// blank.
+// "junk" (executable, but not a program).  "%" and two hexadecimal
+// digits in a name stand for that byte: "%20" a blank, "%0A" a line feed,
+// "%3D" an '='.
 struct Entry {
     std::string name;  // relative path, '/' separators
     bool directory = false;

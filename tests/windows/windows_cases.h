@@ -208,12 +208,14 @@ inline const WindowsCase WINDOWS_CASES[] = {
      .code_page_932 = true},
     // Quoted Path and LIB elements, as the command interpreter reads them:
     // the path inside the quotes, a ';' in them ending nothing.  The
-    // librarian starts from the path found, blank and all.
+    // librarian starts from the path found, blank and all; the library's
+    // folder, whose ';' the librarian would read as the end of its list,
+    // is named by its short path (Wine's).
     {.c = {.name = "QUOTED", .files = "A.OBJ MY%20BIN/ZLIB.EXE=0 LIB;S/QVM.LIB",
            .path = "\"%ROOT%\\MY BIN\";C:\\windows", .lib = "C:\\nowhere;\"%ROOT%\\LIB;S\"",
            .args = {"qvm", "zt", "c", "y"},
            .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
-           .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIB;S\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", .kept = false,
+           .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\LIB_~VOJ\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", .kept = false,
            .tail = "@ $_ZT_$.RSP"},
      .path_name = "Path", .argv0 = "%ROOT%\\MY BIN\\ZLIB.EXE"},
     // A library found in a folder whose path holds a blank: the header
@@ -223,6 +225,17 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .args = {"qvm", "zt", "c", "n"},
            .status = 2, .out = TXT_WRITTEN_ZT,
            .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\MY_L~M25\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"}},
+    // A folder whose path holds what the librarian reads as its own
+    // syntax ("c++", a ','; a ';' in QUOTED): named by its short path
+    // (Wine's), which holds none of it.
+    {.c = {.name = "LIBSYNTW", .files = "A.OBJ ZLIB.EXE=0 C++/QVM.LIB", .lib = "%ROOT%\\C++",
+           .args = {"qvm", "zt", "c", "n"},
+           .status = 2, .out = TXT_WRITTEN_ZT,
+           .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\C__~~EY5\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"}},
+    {.c = {.name = "LIBCOMMA", .files = "A.OBJ ZLIB.EXE=0 A,B/QVM.LIB", .lib = "%ROOT%\\A,B",
+           .args = {"qvm", "zt", "c", "n"},
+           .status = 2, .out = TXT_WRITTEN_ZT,
+           .rsp_name = "$_ZT_$.RSP", .rsp = "%ROOT%\\A_B~~GNH\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"}},
     // The DOS name rules count characters, not bytes: '?' matches é, and
     // a pattern's base of nine characters is cut to eight (not to eight
     // bytes, which would be four é and match éééé.obj).
