@@ -196,11 +196,13 @@ Answer program_present(const char* path);
 // (a host shared by several users): TRUSTED, or why not.  A program in
 // the current directory (by its bare name or through a PATH element that
 // names that directory) must be the user's or the system's and writable
-// by no one else; one that is not counts as a file that cannot be opened.
-// Programs elsewhere, and every program on DOS, are TRUSTED.
-// start_program judges the file it starts again, and starts none that
-// fails.  FAILED: the system could not tell (Answer::FAILED).
-enum class ProgramTrust { TRUSTED, OTHER_OWNER, OTHERS_MAY_WRITE, GROUP_MAY_WRITE, FAILED };
+// by no one else, and where others may add entries to that directory
+// (a sticky one included) have no other name (OTHER_NAMES: a hard link
+// that another user may have made); one that is not counts as a file that
+// cannot be opened.  Programs elsewhere, and every program on DOS, are
+// TRUSTED.  start_program judges the file it starts again, and starts
+// none that fails.  FAILED: the system could not tell (Answer::FAILED).
+enum class ProgramTrust { TRUSTED, OTHER_OWNER, OTHERS_MAY_WRITE, GROUP_MAY_WRITE, OTHER_NAMES, FAILED };
 ProgramTrust program_trust(const char* path);
 
 // Whether the current directory lets other users replace its entries: it

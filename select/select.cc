@@ -23,6 +23,7 @@ const char* distrust_text(dos::ProgramTrust trust) {
     switch (trust) {
     case dos::ProgramTrust::OTHER_OWNER: return "program of another user, not run: ";
     case dos::ProgramTrust::OTHERS_MAY_WRITE: return "program that other users may write, not run: ";
+    case dos::ProgramTrust::OTHER_NAMES: return "program that another user may have linked here, not run: ";
     default: return "program that its group may write, not run: ";
     }
 }

@@ -48,6 +48,19 @@ ProgramTrust judge_file(const struct stat& st) {
     return ProgramTrust::TRUSTED;
 }
 
+// Whether another user may add an entry to the directory `dir` (or
+// AT_FDCWD): it is another's than the user's or root's, others may write
+// it, or a group that is not the user's private one may.  A sticky bit
+// counts for nothing here: it stops the removal of others' entries, not
+// a new name, such as a hard link to a program of the user's or root's.
+// A directory that cannot be examined counts as one they may.
+bool others_may_add(int dir) {
+    struct stat st;
+    if (fstatat(dir, ".", &st, 0) != 0) return true;
+    return !trusted_owner(st.st_uid) || (st.st_mode & S_IWOTH) != 0 ||
+           ((st.st_mode & S_IWGRP) != 0 && !private_group(st.st_gid));
+}
+
 // Whether the open directory is the current one.
 bool is_current_directory(int dir) {
     struct stat here;
@@ -87,6 +100,13 @@ int open_in(int dir, const char* name, bool judged, ProgramTrust* trust) {
         return -1;
     }
     if (judged && *trust == ProgramTrust::TRUSTED) *trust = judge_file(st);
+    // An entry of several names in a directory where others may add
+    // names may be their link to a program that was never meant to run
+    // here, whoever owns it; for a link, the link itself is weighed.
+    if (judged && *trust == ProgramTrust::TRUSTED && (link ? entry.st_nlink : st.st_nlink) > 1 &&
+        others_may_add(dir)) {
+        *trust = ProgramTrust::OTHER_NAMES;
+    }
     return fd;
 }
 

@@ -2,8 +2,9 @@
 // several users, and whether others may change the current folder's
 // entries.  A program whose folder is the current one (by its bare name,
 // or through a PATH element that names that folder) is judged by its
-// owner and its DACL (trust_rule.h); programs elsewhere are the user's
-// choice through PATH.  OBLIST_TRUST_CWD, set to any text but the empty
+// owner and its DACL (trust_rule.h), and where others may add entries to
+// that folder, by its having one name only; programs elsewhere are the
+// user's choice through PATH.  OBLIST_TRUST_CWD, set to any text but the empty
 // one, trusts the current folder's programs anyway.  The program judged
 // stays open, shared for reading only, until it has been started: no one
 // can write, delete or rename it in between.
@@ -136,12 +137,19 @@ bool hold_program(const char* path, HeldProgram& held, ProgramTrust* trust, DWOR
     // and held too, so that it cannot be changed to name another file.
     held.entry = open_entry(wide.text, false, info, error);
     if (held.entry == INVALID_HANDLE_VALUE) return false;
+    const DWORD names = info.nNumberOfLinks;  // of the entry itself
     bool judged = judge_handle(held.entry, user, trust, error);
     if (judged && (info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0) {
         held.file = open_entry(wide.text, true, info, error);
         ProgramTrust named = ProgramTrust::TRUSTED;
         judged = held.file != INVALID_HANDLE_VALUE && judge_handle(held.file, user, &named, error);
         if (*trust == ProgramTrust::TRUSTED) *trust = named;
+    }
+    // An entry of several names (a hard link) in a folder where others
+    // may add entries may be their link to a program never meant to run
+    // here, whoever owns it.
+    if (judged && *trust == ProgramTrust::TRUSTED && names > 1 && current_directory_open_to_others()) {
+        *trust = ProgramTrust::OTHER_NAMES;
     }
     if (!judged) release_program(held);
     return judged;

@@ -1218,5 +1218,76 @@ TEST(SharedDirectories, ARunInOneThatOthersMayWriteIsWarnedOnce) {
     }
 }
 
+// ---------------------------------------------------------------------------
+// Attacks of another local user on a shared host: a second name for a
+// program of the user's or root's, the places of the lock, the lock file
+// at an end by a signal.
+
+TEST(LinkedPrograms, OneOfSeveralNamesInADirectoryOthersMayAddToIsNotRun) {
+    // Another user who may add entries to the current directory, a sticky
+    // /tmp too, may add a hard link there to any program of the user's or
+    // root's that they can reach (where the host does not forbid it, and
+    // always for the files they may write), which was never meant to run
+    // with the librarian's arguments.
+    struct Case {
+        const char* what;
+        unsigned dir_mode;
+        bool root_owned;   // the program root's, not the user's (as root only)
+        bool other_owner;  // the directory another user's (as root only)
+        bool symbolic;     // ZLIB.EXE a symbolic link of the user's, itself of two names
+        bool trusted;      // OBLIST_TRUST_CWD set
+        bool runs;
+    };
+    const Case cases[] = {
+        {"in the user's own directory", 0755, false, false, false, false, true},
+        {"in a sticky directory others may write", 01777, false, false, false, false, false},
+        {"in a directory others may write", 0777, false, false, false, false, false},
+        {"root's, in a sticky directory", 01777, true, false, false, false, false},
+        {"in another user's directory", 0755, false, true, false, false, false},
+        {"a link of two names in a sticky directory", 01777, false, false, true, false, false},
+        {"in a sticky directory, trusted by the variable", 01777, false, false, false, true, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if ((c.root_owned || c.other_owner) && !running_as_root()) continue;
+        Staged scene;
+        const RunAs as = prepare_user(scene, true);
+        // The program's first name lies outside; ZLIB.EXE is its second.
+        const std::string first = scene.root() + "/outside/TOOL.EXE";
+        scene.librarian(first, "exit 0");
+        ASSERT_EQ(lchown(first.c_str(), c.root_owned ? 0 : as.uid, static_cast<gid_t>(-1)), 0);
+        ASSERT_EQ(chmod(first.c_str(), 0755), 0);
+        if (c.symbolic) {
+            const std::string symbolic = scene.root() + "/outside/TOOL.LNK";
+            make_link(first, symbolic);
+            ASSERT_EQ(lchown(symbolic.c_str(), as.uid, static_cast<gid_t>(-1)), 0);
+            ASSERT_EQ(linkat(AT_FDCWD, symbolic.c_str(), AT_FDCWD, scene.in_work("ZLIB.EXE").c_str(), 0), 0);
+        } else {
+            ASSERT_EQ(link(first.c_str(), scene.in_work("ZLIB.EXE").c_str()), 0);
+        }
+        if (c.other_owner) owned_by(scene.work(), OTHER_USER);
+        ASSERT_EQ(chmod(scene.work().c_str(), c.dir_mode), 0);
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.user = as.user;
+        if (c.trusted) options.env["OBLIST_TRUST_CWD"] = "1";
+        // The library is left where the response file may be made.
+        const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
+        EXPECT_EQ(r.err, banner());
+        if (c.runs) {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(scene.librarian_runs().size(), 1u);
+        } else {
+            EXPECT_EQ(r.status, 254);
+            EXPECT_EQ(r.out, crlf(TXT_WARN_NOT_RUN_LINKED "ZLIB.EXE\n") + NOT_FOUND_AFTER_FALLBACK);
+            EXPECT_TRUE(scene.librarian_runs().empty());
+        }
+        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
+                  std::vector<std::string>{});
+        owned_by(scene.work(), as.user < 0 ? static_cast<long>(geteuid()) : as.user);
+        chmod(scene.work().c_str(), 0755);  // for the scene's removal
+    }
+}
+
 }  // namespace
 }  // namespace faults

@@ -31,6 +31,7 @@
 #define TXT_WARN_NOT_RUN_OWNER "OBLIST: Warning - program of another user, not run: "
 #define TXT_WARN_NOT_RUN_OTHERS "OBLIST: Warning - program that other users may write, not run: "
 #define TXT_WARN_NOT_RUN_GROUP "OBLIST: Warning - program that its group may write, not run: "
+#define TXT_WARN_NOT_RUN_LINKED "OBLIST: Warning - program that another user may have linked here, not run: "
 // The librarian is to read the response file in a directory where other
 // users may swap it.
 #define TXT_WARN_SHARED_DIR "OBLIST: Warning - the current directory is writable by other users\n"

@@ -285,6 +285,12 @@ inline const WindowsCase WINDOWS_CASES[] = {
      .foreign = "ZLIB.EXE"},
     {.c = {.name = "PLANTOOK", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"}, TXT_RAN_ZLIB_Q_A},
      .foreign = "ZLIB.EXE", .env = "oblist_trust_cwd=yes"},
+    // A program of the user's with a second name (a hard link) in a
+    // folder where others may add entries: another user may have linked it
+    // there (were it run, the text file it names here would not start).
+    {.c = {.name = "PLANTL", .files = "A.OBJ ZLIB.EXE=0", .args = {"q", "zt", "c", "y"},
+           .status = 254, .out = TXT_NOT_RUN_THEN_NONE(TXT_WARN_NOT_RUN_LINKED)},
+     .hard_link = "ZLIB.EXE", .open_to_all = "."},
     {.c = {.name = "PLANTBIN", .files = "A.OBJ BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN",
            .args = {"q", "zt", "c", "y"}, TXT_RAN_ZLIB_Q_A},
      .argv0 = "%ROOT%\\BIN\\ZLIB.EXE", .open_to_all = "BIN/ZLIB.EXE"},
