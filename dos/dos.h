@@ -133,10 +133,14 @@ void delete_created_file(const char* path, const FileIdentity& identity);
 // user's own: no other user's process can hold it (so runs of two users
 // in one directory do not take turns).  With `wait` false, BUSY at once
 // when another process holds it; with `wait` true, waits for it.
-// UNSUPPORTED: no such lock can be had (POSIX: no place of the user's own
-// for its file), and the run goes on without it.  A single-tasking system
-// always grants it.
-enum class LockResult { TAKEN, BUSY, UNSUPPORTED };
+// UNSUPPORTED: no such lock can be had (Windows: a mutex of that name
+// that is not the user's), and the run fails; FAILED: the same, and
+// failure_reason() names the place and why (POSIX: no place of the user's
+// own for its file, or the system lacked descriptors or memory).  TAKEN
+// without a lock when the environment's OBLIST_NO_LOCK, set to any text
+// but the empty one, says that the caller's runs never overlap.  A
+// single-tasking system always grants it.
+enum class LockResult { TAKEN, BUSY, UNSUPPORTED, FAILED };
 LockResult lock_current_directory(bool wait);
 
 // Find first: starts a directory search on `spec` (wildcards in its last

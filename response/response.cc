@@ -139,7 +139,10 @@ bool write_entries(FileWriter& w, const char* spec, const char* prefix, bool for
 
 // Runs in one directory take turns: the lock of the current directory,
 // held until the process ends; a run that has to wait says so once.
-// Where no lock can be had, the run goes on without one, and says so.
+// Where no lock can be had the run fails with 250 before the response
+// file is made, with one line (the host's, which names the place and why,
+// where it gives one): going on unlocked would let another user who
+// blocks the lock make every run share its response file with the next.
 void take_directory_lock() {
     dos::LockResult got = dos::lock_current_directory(false);
     if (got == dos::LockResult::BUSY) {
@@ -147,7 +150,10 @@ void take_directory_lock() {
         got = dos::lock_current_directory(true);
     }
     if (got != dos::LockResult::TAKEN) {
-        console::put_warning_line("no lock for this directory, runs here may overlap");
+        if (got == dos::LockResult::FAILED) end_on_failure();
+        console::put_line(console::ERR,
+                          "OBLIST: no lock for this directory (OBLIST_NO_LOCK=1 if runs here never overlap)");
+        dos::exit_process(EXIT_OPEN_FAILED);
     }
 }
 

@@ -31,6 +31,10 @@ bool lacks_resources(int error) {
 }
 
 void note_failure(const char* what, const char* path, int error) {
+    note_failure_text(what, path, strerror(error));
+}
+
+void note_failure_text(const char* what, const char* path, const char* reason) {
     text::Builder b = text::builder(failure_line, sizeof failure_line);
     text::append(b, what);
     if (path[0] != '\0') text::append(b, " ");
@@ -38,7 +42,7 @@ void note_failure(const char* what, const char* path, int error) {
     constexpr text::Size PATH_SHOWN = 300;
     for (text::Size i = 0; i < PATH_SHOWN && path[i] != '\0'; ++i) text::append_char(b, shown_char(path[i]));
     text::append(b, ": ");
-    text::append(b, strerror(error));
+    text::append(b, reason);
 }
 
 const char* failure_reason() {

@@ -25,6 +25,9 @@ bool lacks_resources(int error);
 // line that failure_reason() gives from now on.
 void note_failure(const char* what, const char* path, int error);
 
+// The same with a reason of the program's own instead of the system's.
+void note_failure_text(const char* what, const char* path, const char* reason);
+
 }  // namespace dos
 
 #endif

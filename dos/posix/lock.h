@@ -6,7 +6,8 @@
 namespace dos {
 
 // Removes the lock file of a lock this process holds, just before the
-// process ends; the lock is held until then.
+// process ends (by exit_process, or in the handler of an ending signal:
+// it makes only async-signal-safe calls); the lock is held until then.
 void remove_directory_lock();
 
 }  // namespace dos

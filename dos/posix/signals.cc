@@ -8,6 +8,7 @@
 #include <unistd.h>
 
 #include "dos/dos.h"
+#include "lock.h"
 
 namespace dos {
 namespace {
@@ -47,6 +48,8 @@ void note(int sig) {
 
 // What the handler needs, set before it is installed.
 struct Guard {
+    pid_t owner;  // this process: a child before its exec removes nothing
+    bool lock_guarded;
     volatile sig_atomic_t armed;
     int dir_fd;
     char name[NAME_MAX + 1];
@@ -65,12 +68,15 @@ bool interrupt_set(sigset_t* set) {
 }
 
 // Only async-signal-safe calls: remove the file when its name still
-// holds it, restore the default disposition, raise the signal again.  It
-// is blocked while the handler runs and ends the process on its return,
-// so nothing of the interrupted code runs again.  The program is sound:
-// a signal whose default leaves a core file leaves none of it.
+// holds it, and the lock file when it is held, restore the default
+// disposition, raise the signal again.  It is blocked while the handler
+// runs and ends the process on its return, so nothing of the interrupted
+// code runs again.  The program is sound: a signal whose default leaves
+// a core file leaves none of it.
 void on_interrupt(int sig) {
-    if (guard.armed != 0) {
+    const bool own = getpid() == guard.owner;
+    if (own) remove_directory_lock();
+    if (own && guard.armed != 0) {
         struct stat st;
         if (fstatat(guard.dir_fd, guard.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
             st.st_dev == guard.identity.device && st.st_ino == guard.identity.inode) {
@@ -91,6 +97,7 @@ void on_interrupt(int sig) {
 }  // namespace
 
 void note_start_dispositions() {
+    guard.owner = getpid();
     noted.count = 0;
     for (const int sig : ENDING) note(sig);
     for (int sig = SIGRTMIN; sig <= SIGRTMAX; ++sig) note(sig);
@@ -114,6 +121,18 @@ bool block_interrupts(sigset_t* saved) {
 void restore_mask(const sigset_t& saved) {
     // Setting back a mask that the system handed out cannot fail.
     (void)sigprocmask(SIG_SETMASK, &saved, nullptr);
+}
+
+bool guard_lock() {
+    if (guard.lock_guarded) return true;
+    struct sigaction handler {};
+    handler.sa_handler = on_interrupt;
+    if (!interrupt_set(&handler.sa_mask)) return false;
+    for (int i = 0; i < noted.guarded_count; ++i) {
+        if (!noted.ignored[i] && sigaction(noted.sig[i], &handler, nullptr) != 0) return false;
+    }
+    guard.lock_guarded = true;
+    return true;
 }
 
 bool guard_file(int dir_fd, const char* name, const FileIdentity& identity) {
@@ -165,8 +184,10 @@ void pass_on_interrupt(int status) {
         sigemptyset(&only) != 0 || sigaddset(&only, sig) != 0) {
         return;
     }
-    // Raised and unblocked, the signal ends the process here; should the
-    // system refuse either, the caller's error status follows.
+    // Raised and unblocked, the signal ends the process here, the lock
+    // file removed first; should the system refuse either, the caller's
+    // error status follows.
+    remove_directory_lock();
     if (raise(sig) != 0) return;
     (void)sigprocmask(SIG_UNBLOCK, &only, nullptr);
 }

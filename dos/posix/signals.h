@@ -27,6 +27,13 @@ bool block_interrupts(sigset_t* saved);
 void restore_mask(const sigset_t& saved);
 
 // From now on, each of those interrupts that was not ignored at the start
+// removes the lock file of the current directory once it is held
+// (lock.h) and ends the process by the same signal, without a core file;
+// guard_file's handler does so too, and release_guard leaves this one.
+// False when a handler could not be set (some may be left).
+bool guard_lock();
+
+// From now on, each of those interrupts that was not ignored at the start
 // removes the entry `name` of the directory `dir_fd` (AT_FDCWD: the
 // current one) when it is still the file `identity`, and then ends the
 // process by the same signal, without a core file.  Called with the interrupts blocked; `name`

@@ -38,8 +38,8 @@ void append_text(wchar_t* out, text::Size& used, const wchar_t* s) {
 // The mutex of the current directory, made (or opened) so that only this
 // user may use it: its name holds the user's SID, a new one grants only
 // that user, and one that was there already must be the user's.  nullptr
-// where it cannot be had: the run then goes on unlocked and never waits
-// on another user.
+// where it cannot be had: the run then fails and never waits on another
+// user.
 HANDLE directory_mutex() {
     const HANDLE dir = CreateFileW(L".", 0, FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE, nullptr,
                                    OPEN_EXISTING, FILE_FLAG_BACKUP_SEMANTICS, nullptr);
@@ -112,8 +112,11 @@ bool belongs_to_user(HANDLE object, SE_OBJECT_TYPE type) {
 
 // Runs in one directory take turns: the mutex is held until the process
 // ends (the system releases it then, also when the process dies).  Where
-// it cannot be had, the run goes on unlocked.
+// it cannot be had, the run fails, unless OBLIST_NO_LOCK says that the
+// caller's runs never overlap.
 LockResult lock_current_directory(bool wait) {
+    const char* no_lock = get_env("OBLIST_NO_LOCK");
+    if (no_lock != nullptr && no_lock[0] != '\0') return LockResult::TAKEN;
     static HANDLE mutex = nullptr;
     if (mutex == nullptr) mutex = directory_mutex();
     if (mutex == nullptr) return LockResult::UNSUPPORTED;

@@ -504,18 +504,15 @@ Outcome posix_outcome(const std::string& work, const Scenario& s, const PosixLib
     support::make_fixture(tree, s.files, [&](const std::string& path, const std::string& action) {
         librarians.make(path, action);
     });
-    std::map<std::string, std::string> env;
+    // The changed root has no place for the lock (no /tmp, no home), and
+    // DOS takes none: each scenario runs alone, as the variable says.
+    std::map<std::string, std::string> env{{"OBLIST_NO_LOCK", "1"}};
     if (s.path) env["PATH"] = *s.path;
     if (s.lib) env["LIB"] = *s.lib;
     const support::Result r = run_rooted(tree, "/" + s.cwd, s.args, env);
     Outcome o;
     o.status = r.status;
     o.out = r.out;
-    // The changed root has no /tmp, so the run has no place for its lock
-    // and says so; DOS takes no lock.  That line alone is taken out.
-    const std::string no_lock = support::crlf(TXT_WARN_NO_LOCK);
-    const std::string::size_type at = o.out.find(no_lock);
-    if (at != std::string::npos) o.out.erase(at, no_lock.size());
     o.err = r.err;
     const std::string cwd = current_dir(tree, s);
     support::Outcome records;

@@ -141,13 +141,14 @@ std::string lock_file_of(const std::string& runtime, const std::string& dir) {
     return name.str();
 }
 
-DirectoryLock::DirectoryLock(const Scene& scene) {
-    const std::string file = lock_file_of(scene.runtime(), scene.work());
+DirectoryLock::DirectoryLock(const Scene& scene, const std::string& place) {
+    const std::string dir = place.empty() ? scene.runtime() : place;
+    const std::string file = lock_file_of(dir, scene.work());
     fd_ = open(file.c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
     if (fd_ < 0 || flock(fd_, LOCK_EX) != 0) fail("lock " + file);
     // The file of the runs' user, who must be able to open it.
     struct stat st;
-    if (stat(scene.runtime().c_str(), &st) != 0 || fchown(fd_, st.st_uid, st.st_gid) != 0) {
+    if (stat(dir.c_str(), &st) != 0 || fchown(fd_, st.st_uid, st.st_gid) != 0) {
         fail("chown " + file);
     }
 }

@@ -123,11 +123,12 @@ bool running_as_root();
 
 // The lock that every run of the program takes on its current directory
 // before it creates the response file (flock on the file named after the
-// directory's device and inode in the runtime directory), held by the
-// test: a run then waits for it.
+// directory's device and inode in the runtime directory, or in the
+// directory `place` of the owner of the runs), held by the test: a run
+// then waits for it.
 class DirectoryLock {
 public:
-    explicit DirectoryLock(const Scene& scene);
+    explicit DirectoryLock(const Scene& scene, const std::string& place = "");
     ~DirectoryLock() { release(); }
     DirectoryLock(const DirectoryLock&) = delete;
     DirectoryLock& operator=(const DirectoryLock&) = delete;

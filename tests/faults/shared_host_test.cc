@@ -22,6 +22,7 @@
 #include <algorithm>
 #include <functional>
 #include <map>
+#include <memory>
 #include <set>
 #include <sstream>
 #include <string>
@@ -53,6 +54,13 @@ void make_socket(const std::string& path) {
 
 void owned_by(const std::string& path, long user) {
     ASSERT_EQ(lchown(path.c_str(), static_cast<uid_t>(user), static_cast<gid_t>(user)), 0) << path;
+}
+
+// The names under a directory, at every depth.
+std::vector<std::string> entries_of(const std::string& dir) {
+    std::vector<std::string> names;
+    for (const auto& kv : snapshot(dir)) names.push_back(kv.first);
+    return names;
 }
 
 // The user a run is made as: the scratch user when the test is root and
@@ -513,6 +521,8 @@ TEST(Interrupts, DuringTheWriteRemoveTheFileAndEndTheRunBySignal) {
             EXPECT_FALSE(exists(scene.in_work(RSP)));
             EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
         }
+        // The lock file goes with the run, however it ends.
+        EXPECT_EQ(entries_of(scene.runtime()), std::vector<std::string>{});
     }
 }
 
@@ -533,6 +543,7 @@ TEST(Interrupts, AfterTheFileIsCompleteTheFileStays) {
     EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
     EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
               std::vector<std::string>{});
+    EXPECT_EQ(entries_of(scene.runtime()), std::vector<std::string>{}) << "the lock file stays";
 }
 
 TEST(Interrupts, ALibrariansInterruptIsPassedOnUnlessTheCallerIgnoredIt) {
@@ -567,6 +578,7 @@ TEST(Interrupts, ALibrariansInterruptIsPassedOnUnlessTheCallerIgnoredIt) {
         EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
         EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
                   std::vector<std::string>{});
+        EXPECT_EQ(entries_of(scene.runtime()), std::vector<std::string>{}) << "the lock file stays";
     }
 }
 
@@ -709,10 +721,6 @@ TEST(UnreadableDirectories, AreReportedAndTheRunGoesOn) {
 // ---------------------------------------------------------------------------
 // Standard streams that the caller left closed.
 
-// A user id of no account for the runs that find no place for a lock:
-// tests that run at once each use their own per-user lock directory.
-constexpr long LOCKLESS_USER = 61013;
-
 // A scratch user's per-user lock directory under /tmp: no one else uses
 // that name.  Removed when the test begins and ends.
 struct PerUserLocks {
@@ -726,12 +734,6 @@ struct PerUserLocks {
         if (lstat(path.c_str(), &st) == 0 && !S_ISDIR(st.st_mode)) unlink(path.c_str());
         support::remove_tree(path);
     }
-    // A directory of another user there: the scratch user's runs find no
-    // place for a lock.
-    void spoil() const {
-        ASSERT_EQ(mkdir(path.c_str(), 0700), 0);
-        owned_by(path, OTHER_USER);
-    }
 };
 
 TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
@@ -740,8 +742,8 @@ TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
         bool in_closed;
         Stream out;
         Stream err;
-        // No lock to be had, so that no descriptor of the lock takes a
-        // free number first (as root only: the run is the scratch user's).
+        // No lock taken (the caller's runs never overlap), so that no
+        // descriptor of the lock takes a free number first.
         bool no_lock;
     };
     const Case cases[] = {
@@ -755,18 +757,11 @@ TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        if (c.no_lock && !running_as_root()) continue;  // a spoilt lock place needs another user
-        const PerUserLocks locks(LOCKLESS_USER);
         Staged scene;
         // Its warning is written while the response file is open.
         write_file(scene.in_work("A B.OBJ"), "");
         RunOptions options;
-        if (c.no_lock) {
-            scene.hand_to(LOCKLESS_USER);
-            options.user = LOCKLESS_USER;
-            scene.env.erase("XDG_RUNTIME_DIR");
-            locks.spoil();
-        }
+        if (c.no_lock) options.env["OBLIST_NO_LOCK"] = "1";
         const Snapshot before = snapshot(scene.root());
         options.in = c.in_closed ? Stream::CLOSED : Stream::NUL;
         options.out = c.out;
@@ -775,10 +770,7 @@ TEST(ClosedStreams, NoFileOfTheRunTakesTheirNumbers) {
         EXPECT_EQ(r.status, 2);
         EXPECT_EQ(read_file(scene.in_work(RSP)), NEW_QVM_RSP);
         if (c.out == Stream::PIPE) {
-            EXPECT_EQ(r.out, WARNING +
-                                 crlf(std::string(c.no_lock ? TXT_WARN_NO_LOCK : "") + TXT_WARN_LEFT_OUT
-                                      "A?B.OBJ\n") +
-                                 WRITTEN);
+            EXPECT_EQ(r.out, WARNING + crlf(TXT_WARN_LEFT_OUT "A?B.OBJ\n") + WRITTEN);
         }
         if (c.err == Stream::PIPE) {
             EXPECT_EQ(r.err, banner());
@@ -1012,12 +1004,6 @@ TEST(PlantedPrograms, OnePutThereBeforeTheStartIsPassedOverAlongPath) {
 // ---------------------------------------------------------------------------
 // The lock that runs in one directory take turns by.
 
-std::vector<std::string> entries_of(const std::string& dir) {
-    std::vector<std::string> names;
-    for (const auto& kv : snapshot(dir)) names.push_back(kv.first);
-    return names;
-}
-
 TEST(DirectoryLocks, ALockOnTheDirectoryItselfMakesNoRunWait) {
     // Anyone who may read a directory may lock it: no run waits for that.
     Staged scene;
@@ -1069,101 +1055,223 @@ TEST(DirectoryLocks, ALockFileRemovedWhileWaitedForIsTakenAgain) {
               std::vector<std::string>{});
 }
 
-TEST(DirectoryLocks, OnlyAPlaceOfTheUsersOwnHoldsTheLockFile) {
+TEST(DirectoryLocks, TheFirstPlaceOfTheUsersOwnHoldsTheLockFileElseTheRunFails) {
+    // The places in order: XDG_RUNTIME_DIR; XDG_CACHE_HOME/oblist, else
+    // HOME/.cache/oblist; /tmp/oblist-UID.  Another user who makes
+    // /tmp/oblist-UID first (or any place of theirs) must not make the
+    // runs go on unlocked, where two of them share one response file.
     if (!running_as_root()) GTEST_SKIP() << "places of another user can only be made by root";
     const PerUserLocks locks(SCRATCH_USER);
     const std::string& per_user = locks.path;
     struct Case {
         const char* what;
-        // Makes the runtime directory (XDG_RUNTIME_DIR, "" unset) and the
-        // per-user directory as the case has them.
-        std::function<std::string(const Scene&)> stage;
-        bool warned;         // the run goes on without a lock
-        bool per_user_made;  // the run made the per-user directory
+        // Lays out the places under the scene's root (RUNTIME, HOME,
+        // CACHE) and /tmp/oblist-UID, and names them in `env`.
+        std::function<void(const Scene&, std::map<std::string, std::string>& env)> stage;
+        // Where the lock file lies ("RUNTIME", "HOME/.cache/oblist",
+        // "CACHE/oblist", "/tmp": the per-user directory); nullptr: the run
+        // fails, and `reason` ends its line.
+        const char* place;
+        // The run makes these directories under the root (the per-user
+        // directory: "/tmp"); where it makes none, the test holds the lock
+        // there and the run must wait for it.
+        std::vector<std::string> made;
+        const char* reason = nullptr;
     };
     auto dir_of = [](const std::string& path, long user, unsigned mode) {
         ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
         owned_by(path, user);
         ASSERT_EQ(chmod(path.c_str(), mode), 0);
     };
-    const std::string other_runtime = "outside/RUNTIME";
+    using Env = std::map<std::string, std::string>;
+    auto runtime = [&](const Scene& s, Env& env, long user, unsigned mode) {
+        dir_of(s.root() + "/RUNTIME", user, mode);
+        env["XDG_RUNTIME_DIR"] = s.root() + "/RUNTIME";
+    };
+    auto home = [&](const Scene& s, Env& env, long user, unsigned mode) {
+        dir_of(s.root() + "/HOME", user, mode);
+        env["HOME"] = s.root() + "/HOME";
+    };
+    auto squat = [&](const Scene&, Env&) { dir_of(per_user, OTHER_USER, 0777); };
+    const char* not_0700 = "not a directory of the user's own of mode 700";
     const Case cases[] = {
-        {"no runtime directory, no per-user directory", [](const Scene&) { return std::string(); }, false,
-         true},
         {"the user's own runtime directory",
-         [&](const Scene& s) {
-             dir_of(s.root() + "/" + other_runtime, SCRATCH_USER, 0700);
-             return s.root() + "/" + other_runtime;
+         [&](const Scene& s, Env& env) { runtime(s, env, SCRATCH_USER, 0700); },
+         "RUNTIME",
+         {}},
+        {"another user's runtime directory, the user's home",
+         [&](const Scene& s, Env& env) {
+             runtime(s, env, OTHER_USER, 0700);
+             home(s, env, SCRATCH_USER, 0755);
          },
-         false, false},
-        {"another user's runtime directory",
-         [&](const Scene& s) {
-             dir_of(s.root() + "/" + other_runtime, OTHER_USER, 0700);
-             return s.root() + "/" + other_runtime;
+         "HOME/.cache/oblist",
+         {"HOME/.cache", "HOME/.cache/oblist"}},
+        {"a runtime directory others may write, the home's cache there",
+         [&](const Scene& s, Env& env) {
+             runtime(s, env, SCRATCH_USER, 0777);
+             home(s, env, SCRATCH_USER, 0700);
+             dir_of(s.root() + "/HOME/.cache", SCRATCH_USER, 0755);
          },
-         false, true},
-        {"a runtime directory that others may write",
-         [&](const Scene& s) {
-             dir_of(s.root() + "/" + other_runtime, SCRATCH_USER, 0777);
-             return s.root() + "/" + other_runtime;
+         "HOME/.cache/oblist",
+         {"HOME/.cache/oblist"}},
+        {"the user's cache directory by its variable",
+         [&](const Scene& s, Env& env) {
+             home(s, env, SCRATCH_USER, 0755);
+             dir_of(s.root() + "/CACHE", SCRATCH_USER, 0700);
+             dir_of(s.root() + "/CACHE/oblist", SCRATCH_USER, 0700);
+             env["XDG_CACHE_HOME"] = s.root() + "/CACHE";
          },
-         false, true},
-        {"the per-user directory a link to a directory of the user",
-         [&](const Scene& s) {
+         "CACHE/oblist",
+         {}},
+        {"/tmp/oblist-UID made first by another user, the user's home",
+         [&](const Scene& s, Env& env) {
+             squat(s, env);
+             home(s, env, SCRATCH_USER, 0755);
+         },
+         "HOME/.cache/oblist",
+         {"HOME/.cache", "HOME/.cache/oblist"}},
+        {"another user's home",
+         [&](const Scene& s, Env& env) { home(s, env, OTHER_USER, 0755); },
+         "/tmp",
+         {"/tmp"}},
+        {"a home others may write",
+         [&](const Scene& s, Env& env) { home(s, env, SCRATCH_USER, 0777); },
+         "/tmp",
+         {"/tmp"}},
+        {"another user's cache in the home",
+         [&](const Scene& s, Env& env) {
+             home(s, env, SCRATCH_USER, 0755);
+             dir_of(s.root() + "/HOME/.cache", OTHER_USER, 0755);
+         },
+         "/tmp",
+         {"/tmp"}},
+        {"the cache's oblist a link to a directory of the user",
+         [&](const Scene& s, Env& env) {
+             home(s, env, SCRATCH_USER, 0755);
+             dir_of(s.root() + "/HOME/.cache", SCRATCH_USER, 0700);
+             dir_of(s.root() + "/outside/LOCKS", SCRATCH_USER, 0700);
+             make_link(s.root() + "/outside/LOCKS", s.root() + "/HOME/.cache/oblist");
+         },
+         "/tmp",
+         {"/tmp"}},
+        {"the user's per-user directory",
+         [&](const Scene&, Env&) { dir_of(per_user, SCRATCH_USER, 0700); },
+         "/tmp",
+         {}},
+        {"no place but /tmp/oblist-UID, made first by another user", squat, nullptr, {}, not_0700},
+        {"no place but /tmp/oblist-UID, a link to a directory of the user",
+         [&](const Scene& s, Env&) {
              dir_of(s.root() + "/outside/LOCKS", SCRATCH_USER, 0700);
              make_link(s.root() + "/outside/LOCKS", per_user);
-             return std::string();
          },
-         true, false},
-        {"the per-user directory another user's",
-         [&](const Scene&) {
-             dir_of(per_user, OTHER_USER, 0777);
-             return std::string();
-         },
-         true, false},
-        {"the per-user directory the user's, of mode 755",
-         [&](const Scene&) {
-             dir_of(per_user, SCRATCH_USER, 0755);
-             return std::string();
-         },
-         true, false},
-        {"the per-user directory a file",
-         [&](const Scene&) {
+         nullptr,
+         {},
+         "Not a directory"},
+        {"no place but /tmp/oblist-UID, the user's of mode 755",
+         [&](const Scene&, Env&) { dir_of(per_user, SCRATCH_USER, 0755); },
+         nullptr,
+         {},
+         not_0700},
+        {"no place but /tmp/oblist-UID, a file",
+         [&](const Scene&, Env&) {
              write_file(per_user, "");
              owned_by(per_user, SCRATCH_USER);
-             return std::string();
          },
-         true, false},
+         nullptr,
+         {},
+         "Not a directory"},
+        {"every place another user's",
+         [&](const Scene& s, Env& env) {
+             runtime(s, env, OTHER_USER, 0700);
+             home(s, env, OTHER_USER, 0700);
+             squat(s, env);
+         },
+         nullptr,
+         {},
+         not_0700},
+        {"no place, and the caller's runs never overlap",
+         [&](const Scene& s, Env& env) {
+             squat(s, env);
+             env["OBLIST_NO_LOCK"] = "1";
+         },
+         "",
+         {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         locks.clear();
         Staged scene;
         const RunAs as = prepare_user(scene, true);
-        const std::string runtime = c.stage(scene);
         scene.env.erase("XDG_RUNTIME_DIR");
-        if (!runtime.empty()) scene.env["XDG_RUNTIME_DIR"] = runtime;
+        Env env;
+        c.stage(scene, env);
+        for (const auto& kv : env) scene.env[kv.first] = kv.second;
         struct stat planted {};
         const bool had_per_user = lstat(per_user.c_str(), &planted) == 0;
+        std::set<std::string> allowed{"work/" + RSP};
+        bool per_user_made = false;
+        for (const std::string& d : c.made) {
+            if (d == "/tmp") per_user_made = true;
+            else allowed.insert(d);
+        }
+        const bool holds = c.place != nullptr && *c.place != '\0' && c.made.empty();
+        std::unique_ptr<DirectoryLock> held;
+        if (holds) {
+            const bool in_root = std::string(c.place) != "/tmp";
+            const std::string place = in_root ? scene.root() + "/" + c.place : per_user;
+            held = std::make_unique<DirectoryLock>(scene, place);
+            // Removed by the run at its end, as every lock file is.
+            if (in_root) allowed.insert(lock_file_of(place, scene.work()).substr(scene.root().size() + 1));
+        }
         const Snapshot before = snapshot(scene.root());
         RunOptions options;
         options.user = as.user;
+        options.timeout_seconds = 120;
+        bool waited = false;
+        if (holds) {
+            options.during = [&](pid_t pid) {
+                waited = waits_for_lock(pid, 60);
+                held->release();
+            };
+        }
         const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
-        EXPECT_EQ(r.status, 2);
-        EXPECT_EQ(r.out, WARNING + (c.warned ? crlf(TXT_WARN_NO_LOCK) : "") + WRITTEN);
+        if (c.place == nullptr) {
+            EXPECT_EQ(r.status, 250);
+            EXPECT_EQ(r.out, WARNING);
+            EXPECT_EQ(r.err,
+                      banner() + crlf("OBLIST: no lock for this directory, last tried in " + per_user + ": " +
+                                      c.reason + " (OBLIST_NO_LOCK=1 if runs here never overlap)\n"));
+            EXPECT_FALSE(exists(scene.in_work(RSP)));
+        } else {
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, banner());
+            EXPECT_EQ(r.out, WARNING + (holds ? crlf(TXT_WAITING) : "") + WRITTEN);
+            EXPECT_EQ(waited, holds) << "the run did not wait for the lock in " << c.place;
+        }
         // Nothing left in any place: the lock file is removed at the end.
-        EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()), {"work/" + RSP}),
-                  std::vector<std::string>{});
+        const Snapshot after = snapshot(scene.root());
+        EXPECT_EQ(unexpected_changes(before, after, allowed), std::vector<std::string>{});
+        for (const std::string& d : c.made) {
+            if (d == "/tmp") continue;
+            struct stat st {};
+            EXPECT_EQ(lstat((scene.root() + "/" + d).c_str(), &st), 0) << d;
+            EXPECT_TRUE(S_ISDIR(st.st_mode)) << d;
+            EXPECT_EQ(st.st_uid, as.uid) << d;
+            EXPECT_EQ(st.st_mode & 07777, 0700u) << d;
+        }
+        if (c.place != nullptr && *c.place != '\0' && std::string(c.place) != "/tmp") {
+            EXPECT_EQ(entries_of(scene.root() + "/" + c.place), std::vector<std::string>{});
+        }
         struct stat st {};
-        if (c.per_user_made) {
-            ASSERT_EQ(lstat(per_user.c_str(), &st), 0);
+        if (per_user_made) {
+            EXPECT_EQ(lstat(per_user.c_str(), &st), 0);
             EXPECT_TRUE(S_ISDIR(st.st_mode));
             EXPECT_EQ(st.st_uid, as.uid);
             EXPECT_EQ(st.st_mode & 07777, 0700u);
             EXPECT_EQ(entries_of(per_user), std::vector<std::string>{});
         } else if (had_per_user) {
-            // What was planted there stays as it was, and empty.
-            ASSERT_EQ(lstat(per_user.c_str(), &st), 0);
+            // What was there stays as it was, and empty.
+            EXPECT_EQ(lstat(per_user.c_str(), &st), 0);
             EXPECT_EQ(st.st_ino, planted.st_ino);
             EXPECT_EQ(st.st_mode, planted.st_mode);
             if (S_ISDIR(st.st_mode)) {
@@ -1172,6 +1280,79 @@ TEST(DirectoryLocks, OnlyAPlaceOfTheUsersOwnHoldsTheLockFile) {
         } else {
             EXPECT_NE(lstat(per_user.c_str(), &st), 0);
         }
+        chmod((scene.root() + "/HOME").c_str(), 0755);  // for the scene's removal
+    }
+}
+
+TEST(DirectoryLocks, APlaceWithoutLocksIsPassedOverForTheNext) {
+    // A runtime or home directory on a network file system may have no
+    // lock service: flock fails with ENOLCK there (the library preloaded
+    // into the program makes it so under ENOLCK_UNDER).
+    struct Case {
+        const char* what;
+        bool everywhere;  // ENOLCK in every place: the run fails (as root only)
+    };
+    const Case cases[] = {
+        {"in the runtime directory: the lock is taken in the home's cache", false},
+        {"in every place: the run fails", true},
+    };
+    // A user of its own: no other test's runs use its per-user directory.
+    constexpr long ENOLCK_USER = 61013;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        if (c.everywhere && !running_as_root()) continue;  // the per-user directory of a scratch user
+        const PerUserLocks locks(ENOLCK_USER);
+        Staged scene;
+        RunAs as{-1, geteuid()};
+        if (c.everywhere) {
+            scene.hand_to(ENOLCK_USER);
+            as = {ENOLCK_USER, static_cast<uid_t>(ENOLCK_USER)};
+        }
+        const std::string shim = scene.log() + "/enolck.so";
+        write_file(shim, read_file(ENOLCK_SHIM), 0755);
+        const std::string home = scene.root() + "/HOME";
+        for (const std::string& d : {home, home + "/.cache", home + "/.cache/oblist"}) {
+            ASSERT_EQ(mkdir(d.c_str(), 0700), 0);
+            ASSERT_EQ(lchown(d.c_str(), as.uid, static_cast<gid_t>(-1)), 0);
+        }
+        scene.env["HOME"] = home;
+        scene.env["LD_PRELOAD"] = shim;
+        scene.env["ENOLCK_UNDER"] = c.everywhere ? "/" : scene.runtime();
+        // The test holds the lock in the home's cache: the run must wait.
+        std::unique_ptr<DirectoryLock> held;
+        if (!c.everywhere) held = std::make_unique<DirectoryLock>(scene, home + "/.cache/oblist");
+        const Snapshot before = snapshot(scene.root());
+        RunOptions options;
+        options.user = as.user;
+        options.timeout_seconds = 120;
+        bool waited = false;
+        if (held) {
+            options.during = [&](pid_t pid) {
+                waited = waits_for_lock(pid, 60);
+                held->release();
+            };
+        }
+        const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+        if (c.everywhere) {
+            EXPECT_EQ(r.status, 250);
+            EXPECT_EQ(r.out, WARNING);
+            EXPECT_EQ(r.err,
+                      banner() + crlf("OBLIST: no lock for this directory, last tried in " + locks.path +
+                                      ": No locks available (OBLIST_NO_LOCK=1 if runs here never "
+                                      "overlap)\n"));
+            EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
+        } else {
+            EXPECT_TRUE(waited) << "the run took no lock in the home's cache";
+            EXPECT_EQ(r.status, 2);
+            EXPECT_EQ(r.err, banner());
+            EXPECT_EQ(r.out, WARNING + crlf(TXT_WAITING) + WRITTEN);
+            const std::string lock_file = lock_file_of(home + "/.cache/oblist", scene.work());
+            EXPECT_EQ(unexpected_changes(before, snapshot(scene.root()),
+                                         {"work/" + RSP, lock_file.substr(scene.root().size() + 1)}),
+                      std::vector<std::string>{});
+            EXPECT_FALSE(exists(lock_file));
+        }
+        EXPECT_EQ(entries_of(scene.runtime()), std::vector<std::string>{});
     }
 }
 

@@ -36,7 +36,6 @@
 // users may swap it.
 #define TXT_WARN_SHARED_DIR "OBLIST: Warning - the current directory is writable by other users\n"
 // No lock of the user's own could be had: the run goes on without one.
-#define TXT_WARN_NO_LOCK "OBLIST: Warning - no lock for this directory, runs here may overlap\n"
 // The response file for a new QVMZTC.LIB from A.OBJ and B.OBJ.
 #define TXT_ZT_NEW_AB "QVMZTC.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\nQVMZTC.LST;\n"
 
