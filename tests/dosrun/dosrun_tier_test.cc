@@ -262,8 +262,13 @@ Ran run_row(const Row& row) {
     support::make_fixture(base, row.beside, [](const std::string&, const std::string&) {});
     if (row.librarian[0] != '\0') make_dos_librarian(r.dir + "/" + row.librarian, row.code);
 
-    std::map<std::string, std::string> env{
-        {"TMPDIR", r.tmpdir}, {"HOME", r.home}, {"DOSRUN_TIME_LIMIT", "60"}};
+    // The lock files in a runtime directory of the row's own, so that
+    // HOME shows what DOSBox writes alone.
+    fs::create_directories(base + "/RUN");
+    std::map<std::string, std::string> env{{"TMPDIR", r.tmpdir},
+                                           {"HOME", r.home},
+                                           {"XDG_RUNTIME_DIR", base + "/RUN"},
+                                           {"DOSRUN_TIME_LIMIT", "60"}};
     env["PATH"] = row.path != nullptr ? replace_all(row.path, "%ROOT%", r.dir) : "/usr/bin:/bin";
     env["OBLIST_DOSBOX"] = row.emulator ? dosbox_program : "";
     if (row.fake_emulator != nullptr) {
