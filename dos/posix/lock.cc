@@ -67,13 +67,6 @@ struct Refusal {
 };
 Refusal refusal;
 
-void refuse(const char* place, const char* reason, int error) {
-    text::Builder b = text::builder(refusal.place, sizeof refusal.place);
-    text::append(b, place);
-    refusal.reason = reason;
-    refusal.error = error;
-}
-
 constexpr const char* NOT_PRIVATE = "not a directory of the user's own that no one else may write";
 constexpr const char* NOT_0700 = "not a directory of the user's own of mode 700";
 
@@ -96,7 +89,10 @@ constexpr unsigned EXACT = 4;
 // checked so), opened as `how` says and checked; -1 when it will not do.
 // The place is `shown` in `refusal`, with the reason where it will not do.
 int open_place(int at, const char* name, unsigned how, const char* shown) {
-    refuse(shown, nullptr, 0);
+    text::Builder b = text::builder(refusal.place, sizeof refusal.place);
+    text::append(b, shown);
+    refusal.reason = nullptr;
+    refusal.error = 0;
     if ((how & MAKE) != 0 && mkdirat(at, name, 0700) != 0 && errno != EEXIST) {
         refusal.error = errno;
         return -1;
@@ -287,15 +283,11 @@ LockResult take_lock(bool wait) {
     return LockResult::FAILED;
 }
 
-bool runs_never_overlap() {
-    const char* value = getenv(NO_LOCK_VARIABLE);
-    return value != nullptr && value[0] != '\0';
-}
-
 }  // namespace
 
 LockResult lock_current_directory(bool wait) {
-    if (runs_never_overlap()) return LockResult::TAKEN;
+    const char* no_lock = getenv(NO_LOCK_VARIABLE);
+    if (no_lock != nullptr && no_lock[0] != '\0') return LockResult::TAKEN;  // runs never overlap
     const LockResult result = take_lock(wait);
     // Another run held the lock: its librarian may have changed the
     // directory meanwhile, so what this run read of directories is dropped.
