@@ -16,6 +16,7 @@
 
 #include "dos_program.h"
 #include "emulator_path.h"
+#include "lock.h"
 #include "program_trust.h"
 #include "signals.h"
 
@@ -270,9 +271,11 @@ StartResult wait_runner(pid_t pid, int report_fd, const char* program, int* stat
     return StartResult::REFUSED;
 }
 
-// dosrun has stopped DOSBox: now this program ends by the signal passed.
+// dosrun has stopped DOSBox: now this program ends by the signal passed,
+// its lock file removed first.
 void end_by_passed_signal() {
     if (passed_signal == 0) return;
+    remove_directory_lock();
     (void)signal(passed_signal, SIG_DFL);
     (void)raise(passed_signal);
 }

@@ -413,12 +413,14 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
         tmpdirs[i] = base + "/TMP";
         fs::create_directories(dirs[i]);
         fs::create_directories(tmpdirs[i]);
+        fs::create_directories(base + "/RUN");
         support::write_file(dirs[i] + "/A.OBJ", "");
         make_dos_librarian(dirs[i] + "/ZLIB.EXE", -1);
-        threads.emplace_back([&, i] {
+        threads.emplace_back([&, i, base] {
             const Stop& stop = STOPS[i];
             const std::map<std::string, std::string> env{
                 {"TMPDIR", tmpdirs[i]},
+                {"XDG_RUNTIME_DIR", base + "/RUN"},
                 {"PATH", "/usr/bin:/bin"},
                 {"OBLIST_DOSBOX", dosbox_program},
                 {"DOSRUN_TIME_LIMIT", stop.signal == 0 ? "3" : "60"}};
@@ -451,6 +453,10 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
         const std::vector<std::string> expected_files{"$_ZT_$.RSP", "A.OBJ", "ZLIB.EXE"};
         EXPECT_EQ(support::listing(dirs[i]), expected_files);
         EXPECT_EQ(support::read_file(dirs[i] + "/$_ZT_$.RSP"), rsp);
+        // The lock file goes with oblist, unless it was killed.
+        if (STOPS[i].signal != SIGKILL) {
+            EXPECT_TRUE(empty_dir(scratch + "/" + STOPS[i].name + "/RUN")) << "the lock file is left";
+        }
     }
 }
 
