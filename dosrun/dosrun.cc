@@ -133,8 +133,8 @@ int main(int argc, char** argv) {
     const std::string dos_dir = make_private_dir();
     link_drives(drives);
     const std::string launcher = launcher_image(dos_dir);
-    const std::string job_bytes = job_file(drives, job.tail, dos_dir);
-    write_run_files(launcher, job_bytes, configuration(drives, run_state.private_dir, dos_dir));
+    const std::string job_text = job_file(drives, job.tail, dos_dir);
+    write_run_files(launcher, job_text, configuration(drives, run_state.private_dir, dos_dir));
     umask(022);
 
     start_emulator(emulator);

@@ -2,6 +2,8 @@
 // emulator found and judged, dosrun's arguments, its start with the status
 // pipe as its descriptor 3 and the signals passed on meanwhile, and what
 // it reported.
+#include "dos_program.h"
+
 #include <errno.h>
 #include <fcntl.h>
 #include <limits.h>
@@ -14,7 +16,6 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
-#include "dos_program.h"
 #include "emulator_path.h"
 #include "lock.h"
 #include "program_trust.h"
