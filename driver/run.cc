@@ -3,6 +3,7 @@
 #include "dos/dos.h"
 #include "launch/launch.h"
 #include "libname/libname.h"
+#include "report/console.h"
 #include "report/report.h"
 #include "response/response.h"
 #include "select/select.h"
@@ -24,6 +25,27 @@ void answer_lone_request(const char* argument) {
     }
 }
 
+// Runs in one directory take turns: the lock of the current directory,
+// held until the process ends, taken before the response file is made; a
+// run that has to wait says so once.  Where no lock can be had the run
+// fails with 250 before the response file is made, with one line (the
+// host's, which names the place and why, where it gives one): going on
+// unlocked would let another user who blocks the lock make every run share
+// its response file with the next.
+void take_directory_lock() {
+    dos::LockResult got = dos::lock_current_directory(false);
+    if (got == dos::LockResult::BUSY) {
+        console::put_progress_line("waiting for another run in this directory");
+        got = dos::lock_current_directory(true);
+    }
+    if (got != dos::LockResult::TAKEN) {
+        if (got == dos::LockResult::FAILED) end_on_failure();
+        console::put_line(console::ERR,
+                          "OBLIST: no lock for this directory (OBLIST_NO_LOCK=1 if runs here never overlap)");
+        dos::exit_process(EXIT_OPEN_FAILED);
+    }
+}
+
 }  // namespace
 
 void run(int argc, char** argv) {
@@ -38,7 +60,7 @@ void run(int argc, char** argv) {
     const Selection selection = select_librarian(argv[2]);
     // A DOS librarian run in an emulator gets no entry that DOS would read
     // as another file.
-    const bool for_dos_program = librarian_runs_emulated(selection.code);
+    const bool for_dos_program = librarian_runs_emulated(*selection.librarian);
 
     char* library_name = argv[1];
     prepare_library_name(library_name, argv[3][0]);
@@ -52,10 +74,11 @@ void run(int argc, char** argv) {
         spec_count = argc - 5;
     }
     ResponseName response_name;
-    write_response_file(selection.dialect, selection.option_text, library_path.text, library_name, specs,
-                        spec_count, for_dos_program, response_name);
+    take_directory_lock();
+    write_response_file(*selection.dialect, library_path.text, library_name, specs, spec_count,
+                        for_dos_program, response_name);
 
     if (text::upper(argv[4][0]) == 'Y')
-        run_librarian(selection.code, response_name.text, response_name.identity);
-    dos::exit_process(selection.code);
+        run_librarian(*selection.librarian, response_name.text, response_name.identity);
+    dos::exit_process(selection.librarian->code);
 }

@@ -5,15 +5,15 @@
 // " * + , / : ; < = > ? [ \ ] |) is left out with one warning line that
 // shows its printable ASCII bytes (21h-7Eh) and '?' for every other byte;
 // a spec whose directory cannot be read gives its warning after its
-// names; a run that has to wait for the directory's lock says so first.
+// names.
 // The response file and standard output must be exactly the reference's,
 // and standard output must hold nothing but printable ASCII and CR LF.
 //
 // The writer runs on a stand-in for the DOS services (this file), which
 // hands out the input's names and keeps what is written.
 //
-// Input: byte 0: bit 0 the Microsoft dialect, bit 1 an existing library,
-// bit 2 the lock busy at first; byte 1: bit i, spec i's directory cannot be
+// Input: byte 0: bit 0 the Microsoft dialect, bit 1 an existing library
+// (the other bits unused); byte 1: bit i, spec i's directory cannot be
 // read; then the names, each ended by a zero byte, where an empty name
 // ends a spec's names (at most 8 specs; the names after the last one go
 // to it).
@@ -33,8 +33,6 @@ struct Host {
     std::vector<std::vector<std::string>> names;  // per spec
     unsigned unreadable = 0;                      // bit per spec
     bool library_exists = false;
-    bool lock_busy = false;
-    int lock_calls = 0;
     std::string file;
     std::string out;
     std::string err;
@@ -103,7 +101,6 @@ Answer get_attributes(const char*, unsigned char* attributes) {
 
 int create_file(const char* path, FileIdentity* identity) {
     FUZZ_CHECK(std::string(path) == "$_ZT_$.RSP" || std::string(path) == "$_MS_$.RSP");
-    FUZZ_CHECK(host.lock_calls > 0);  // the lock comes first
     FUZZ_CHECK(!host.file_open);
     host.file_open = true;
     *identity = FileIdentity{1, 2};
@@ -129,13 +126,6 @@ bool close_file(int handle) {
 
 void delete_created_file(const char*, const FileIdentity&) {
     FUZZ_CHECK(false);  // every write succeeds
-}
-
-LockResult lock_current_directory(bool wait) {
-    ++host.lock_calls;
-    FUZZ_CHECK(host.lock_calls <= 2);
-    if (host.lock_busy && !wait) return LockResult::BUSY;
-    return LockResult::TAKEN;
 }
 
 Answer find_first(const char* spec, unsigned char mask, FindRecord* record) {
@@ -182,8 +172,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     host = Host{};
     host.unreadable = in.byte();
     host.library_exists = (flags & 2) != 0;
-    host.lock_busy = (flags & 4) != 0;
-    const Dialect dialect = (flags & 1) != 0 ? Dialect::MS : Dialect::ZT;
+    const bool ms = (flags & 1) != 0;
+    const Dialect& dialect = *find_dialect(ms ? "MS" : "ZT");
     host.names.emplace_back();
     while (!in.empty()) {
         std::string name = in.piece();
@@ -201,17 +191,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     for (const std::string& s : spec_text) specs.push_back(s.c_str());
     char library_path[] = "QVM.LIB";
     char library_name[] = "QVM";
-    const char* option = dialect == Dialect::MS ? "MS" : "ZT";
     ResponseName name;
-    write_response_file(dialect, option, library_path, library_name, specs.data(),
-                        static_cast<int>(specs.size()), false, name);
+    write_response_file(dialect, library_path, library_name, specs.data(), static_cast<int>(specs.size()),
+                        false, name);
 
     // The reference.
     const std::string prefix = host.library_exists ? "-+" : "+";
-    std::string file = dialect == Dialect::MS ? "QVM.LIB /NOI\r\n" : "QVM.LIB/B";
-    if (dialect == Dialect::ZT) file += host.library_exists ? "\r\n" : "/C\r\n";
-    if (dialect == Dialect::MS && !host.library_exists) file += "Y\r\n";
-    std::string out = host.lock_busy ? "OBLIST: waiting for another run in this directory\r\n" : "";
+    std::string file = ms ? "QVM.LIB /NOI\r\n" : "QVM.LIB/B";
+    if (!ms) file += host.library_exists ? "\r\n" : "/C\r\n";
+    if (ms && !host.library_exists) file += "Y\r\n";
+    std::string out;
     for (std::size_t i = 0; i < host.names.size(); ++i) {
         for (const std::string& n : host.names[i]) {
             if (reference_dos_name(n)) {
@@ -224,13 +213,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
             out += "OBLIST: Warning - can't read directory SUB" + std::to_string(i) + "\\\r\n";
     }
     file += "\r\nQVM.LST;\r\n";
-    out += std::string("OBLIST: $_") + option + "_$.RSP written\r\n";
+    out += std::string("OBLIST: $_") + dialect.option + "_$.RSP written\r\n";
 
     FUZZ_CHECK(!host.file_open && host.completed);
     FUZZ_CHECK(host.file == file);
     FUZZ_CHECK(host.out == out);
     FUZZ_CHECK(host.err.empty());
     for (const char ch : host.out) FUZZ_CHECK((ch >= 0x20 && ch < 0x7F) || ch == '\r' || ch == '\n');
-    FUZZ_CHECK(std::string(name.text) == std::string("$_") + option + "_$.RSP");
+    FUZZ_CHECK(std::string(name.text) == std::string("$_") + dialect.option + "_$.RSP");
     return 0;
 }

@@ -46,14 +46,6 @@ bool each_candidate(const char* program, Visit visit) {
 
 }  // namespace
 
-const char* program_file_name(LibrarianCode code) {
-    switch (code) {
-    case LIBRARIAN_ZLIB: return "ZLIB.EXE";
-    case LIBRARIAN_ZORLIB: return "ZORLIB.EXE";
-    default: return "LIB.EXE";
-    }
-}
-
 bool build_command_tail(const char* const* argv, dos::CommandTail& tail) {
     text::Size n = 0;
     for (text::Size i = 1; argv[i] != nullptr; ++i) {
@@ -83,12 +75,12 @@ int start_and_wait(const char* program, const char* const* argv) {
     return ended ? status : -1;
 }
 
-bool librarian_runs_emulated(LibrarianCode code) {
+bool librarian_runs_emulated(const Librarian& librarian) {
     // The program the start would take: the first candidate present that
     // may run.  The start passes the others over with a warning; this
     // question passes them over silently.
     bool emulated = false;
-    (void)each_candidate(program_file_name(code), [&](const char* candidate) {
+    (void)each_candidate(librarian.program, [&](const char* candidate) {
         if (!present(candidate)) return false;
         const dos::ProgramTrust trust = dos::program_trust(candidate);
         if (trust == dos::ProgramTrust::FAILED) end_on_failure();
@@ -101,9 +93,9 @@ bool librarian_runs_emulated(LibrarianCode code) {
     return emulated;
 }
 
-void run_librarian(LibrarianCode code, const char* response_name,
+void run_librarian(const Librarian& librarian, const char* response_name,
                    const dos::FileIdentity& response_identity) {
-    const char* program = program_file_name(code);
+    const char* program = librarian.program;
     // Where another user may swap the response file for one of theirs
     // before the librarian reads it, nothing can prevent that: said once.
     if (dos::current_directory_open_to_others()) {
@@ -111,7 +103,7 @@ void run_librarian(LibrarianCode code, const char* response_name,
     }
     char figure[dos::FIGURE_TEXT_CAPACITY];
     text::format_unsigned(dos::free_memory(), figure, sizeof figure);
-    char line[dos::FIGURE_TEXT_CAPACITY + sizeof " bytes free for " + PROGRAM_NAME_MAX];
+    char line[dos::FIGURE_TEXT_CAPACITY + sizeof " bytes free for " + PROGRAM_NAME_MAX];  // all fits
     text::Builder b = text::builder(line, sizeof line);
     text::append(b, figure);
     text::append(b, " bytes free for ");

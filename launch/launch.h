@@ -3,12 +3,9 @@
 #ifndef OBLIST_LAUNCH_LAUNCH_H
 #define OBLIST_LAUNCH_LAUNCH_H
 
+#include "dialect/dialect.h"
 #include "dos/dos.h"
-#include "report/exit_status.h"
 #include "text/text.h"
-
-// "LIB.EXE", "ZORLIB.EXE" or "ZLIB.EXE".
-const char* program_file_name(LibrarianCode code);
 
 // The arguments after argument 0 joined by single blanks, as a command
 // tail.  False when the text would exceed 127 characters.
@@ -18,7 +15,6 @@ bool build_command_tail(const char* const* argv, dos::CommandTail& tail);
 // elements short of its path limit (DOS: 66), a cut element, a backslash
 // and a program file name of up to 12 always fit; elsewhere elements are
 // used whole and the path limit itself bounds the path.
-constexpr text::Size PROGRAM_NAME_MAX = 12;
 constexpr text::Size PROGRAM_PATH_MAX = dos::RUN_ELEMENT_CUT < dos::PATH_CAPACITY
                                             ? dos::RUN_ELEMENT_CUT + 1 + PROGRAM_NAME_MAX
                                             : dos::PATH_CAPACITY;
@@ -33,12 +29,13 @@ int start_and_wait(const char* program, const char* const* argv);
 // Whether the librarian that the run would start (the first present file
 // of the librarian search) is a DOS program that the host runs in an
 // emulator.  When the system cannot tell, the run ends.
-bool librarian_runs_emulated(LibrarianCode code);
+bool librarian_runs_emulated(const Librarian& librarian);
 
 // Reports the free memory, runs the librarian on the response file and,
 // after a success, deletes the file when it is still the one this run
 // wrote (`response_identity`); any other outcome ends the run with
 // ERR_LIBRARIAN_FAILED.
-void run_librarian(LibrarianCode code, const char* response_name, const dos::FileIdentity& response_identity);
+void run_librarian(const Librarian& librarian, const char* response_name,
+                   const dos::FileIdentity& response_identity);
 
 #endif

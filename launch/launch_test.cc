@@ -7,12 +7,6 @@
 
 namespace {
 
-TEST(ProgramFileName, ByLibrarianCode) {
-    EXPECT_STREQ("LIB.EXE", program_file_name(LIBRARIAN_LIB));
-    EXPECT_STREQ("ZORLIB.EXE", program_file_name(LIBRARIAN_ZORLIB));
-    EXPECT_STREQ("ZLIB.EXE", program_file_name(LIBRARIAN_ZLIB));
-}
-
 TEST(CommandTail, JoinsTheArgumentsWithBlanks) {
     const char* const argv[] = {"ZLIB.EXE", "@", "$_ZT_$.RSP", nullptr};
     dos::CommandTail tail;

@@ -79,6 +79,8 @@ void locate_library(const char* library_name, LibraryPath& library_path) {
     text::Builder b = text::builder(library_path.text, sizeof library_path.text);
     text::append(b, library_name);
     text::append(b, ".LIB");
+    // A prepared name (at most LIBRARY_NAME_MAX) always fits.
+    if (b.overflow) report_error(ERR_TOO_LONG, library_name, 0);
     if (exists(library_path.text)) return;
     const char* value = dos::get_env("LIB");
     if (value != nullptr) {

@@ -57,18 +57,6 @@ void put_line(FileWriter& w, const char* s) {
     put(w, "\r\n", 2);
 }
 
-// The header of each dialect for a new and for an existing library: the
-// options after the library path, and a second line where there is one.
-struct Header {
-    const char* options;
-    const char* second_line;
-};
-const Header HEADERS[2][2] = {
-    // new library       existing library
-    {{"/B/C", nullptr}, {"/B", nullptr}},  // Zortech
-    {{" /NOI", "Y"}, {" /NOI", nullptr}},  // Microsoft
-};
-
 // The existing-library test: the entry exists and is not read-only.
 dos::Answer library_exists(const char* library_path) {
     unsigned char attributes;
@@ -115,8 +103,8 @@ dos::Answer past_left_out(dos::Answer found, dos::FindRecord& record, bool for_d
 // of the next go into the buffer as one piece.  A name that no DOS search
 // returns is left out.  A search that the system could not finish fails
 // the file, as a write does: false then.
-bool write_entries(FileWriter& w, const char* spec, const char* prefix, bool for_dos_program) {
-    char between[sizeof " &\r\n-+"];
+bool write_entries(FileWriter& w, const char* spec, const EntryPrefix& prefix, bool for_dos_program) {
+    char between[sizeof " &\r\n" + ENTRY_PREFIX_MAX];  // room for every prefix
     text::Builder b = text::builder(between, sizeof between);
     text::append(b, " &\r\n");
     text::append(b, prefix);
@@ -137,40 +125,11 @@ bool write_entries(FileWriter& w, const char* spec, const char* prefix, bool for
     return false;
 }
 
-// Runs in one directory take turns: the lock of the current directory,
-// held until the process ends; a run that has to wait says so once.
-// Where no lock can be had the run fails with 250 before the response
-// file is made, with one line (the host's, which names the place and why,
-// where it gives one): going on unlocked would let another user who
-// blocks the lock make every run share its response file with the next.
-void take_directory_lock() {
-    dos::LockResult got = dos::lock_current_directory(false);
-    if (got == dos::LockResult::BUSY) {
-        console::put_progress_line("waiting for another run in this directory");
-        got = dos::lock_current_directory(true);
-    }
-    if (got != dos::LockResult::TAKEN) {
-        if (got == dos::LockResult::FAILED) end_on_failure();
-        console::put_line(console::ERR,
-                          "OBLIST: no lock for this directory (OBLIST_NO_LOCK=1 if runs here never overlap)");
-        dos::exit_process(EXIT_OPEN_FAILED);
-    }
-}
-
 }  // namespace
 
-void make_response_name(const char* option_text, ResponseName& name) {
-    text::Builder b = text::builder(name.text, sizeof name.text);
-    text::append(b, "$_");
-    text::append(b, option_text);
-    text::append(b, "_$.RSP");
-}
-
-void write_response_file(Dialect dialect, const char* option_text, const char* library_path,
-                         const char* library_name, const char* const* specs, int spec_count,
-                         bool for_dos_program, ResponseName& name) {
-    make_response_name(option_text, name);
-    take_directory_lock();
+void write_response_file(const Dialect& dialect, const char* library_path, const char* library_name,
+                         const char* const* specs, int spec_count, bool for_dos_program, ResponseName& name) {
+    text::copy(name.text, dialect.response_name, sizeof name.text);
     FileWriter w;
     w.handle = dos::create_file(name.text, &name.identity);
     if (w.handle == dos::HANDLE_FAILED) end_on_failure();
@@ -182,12 +141,12 @@ void write_response_file(Dialect dialect, const char* option_text, const char* l
     const dos::Answer library = library_exists(library_path);
     if (library == dos::Answer::FAILED) w.failed = w.no_answer = true;  // not known to be new
     const bool existing = library == dos::Answer::YES;
-    const Header& header = HEADERS[dialect == Dialect::MS ? 1 : 0][existing ? 1 : 0];
+    const Header& header = existing ? dialect.existing_library : dialect.new_library;
     put(w, library_path);
     put_line(w, header.options);
     if (header.second_line != nullptr) put_line(w, header.second_line);
 
-    const char* prefix = existing ? "-+" : "+";
+    const EntryPrefix& prefix = existing ? dialect.existing_prefix : dialect.new_prefix;
     for (int i = 0; i < spec_count && !w.no_answer; ++i) {
         if (!write_entries(w, specs[i], prefix, for_dos_program)) break;
     }

@@ -98,26 +98,19 @@ bool program_may_run(const char* path) {
 
 Selection select_librarian(char* second_argument) {
     text::upper_in_place(second_argument);
-    Selection s{NO_LIBRARIAN, Dialect::ZT, second_argument};
-    int probe = -1;
-    if (text::equal(s.option_text, "ZT")) {
-        s.dialect = Dialect::ZT;
-        if ((probe = probe_librarian("ZLIB.EXE")) >= 0) {
-            s.code = LIBRARIAN_ZLIB;
-        } else if ((probe = probe_librarian("ZORLIB.EXE")) >= 0) {
-            s.code = LIBRARIAN_ZORLIB;
-        } else {
-            console::put_warning_line("\"ZT\" option specified, ZLIB/ZORLIB not found");
-            console::put_line(console::OUT, "        Will try to use LIB instead");
-            s.option_text = "MS";
+    const Dialect* dialect = find_dialect(second_argument);
+    if (dialect == nullptr) report_error(ERR_BAD_OPTION, second_argument, 0);
+    for (;;) {
+        for (const Librarian& librarian : dialect->librarians) {
+            if (librarian.program[0] == '\0') break;
+            const int probe = probe_librarian(librarian.program);
+            if (probe < 0) continue;
+            (void)dos::close_file(probe);  // read-only, nothing to lose
+            return Selection{dialect, &librarian};
         }
+        if (dialect->fallback == nullptr) report_error(ERR_NOT_FOUND, dialect->option, 0);
+        console::put_warning_line(dialect->fallback_warning);
+        console::put_line(console::OUT, dialect->fallback_line);
+        dialect = find_dialect(dialect->fallback);
     }
-    if (s.code == NO_LIBRARIAN && text::equal(s.option_text, "MS")) {
-        if ((probe = probe_librarian("LIB.EXE")) < 0) report_error(ERR_NOT_FOUND, s.option_text, 0);
-        s.dialect = Dialect::MS;
-        s.code = LIBRARIAN_LIB;
-    }
-    if (s.code == NO_LIBRARIAN) report_error(ERR_BAD_OPTION, second_argument, 0);
-    if (probe >= 0) dos::close_file(probe);
-    return s;
 }

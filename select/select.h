@@ -3,26 +3,24 @@
 #ifndef OBLIST_SELECT_SELECT_H
 #define OBLIST_SELECT_SELECT_H
 
+#include "dialect/dialect.h"
 #include "dos/dos.h"
-#include "report/exit_status.h"
 #include "text/dir_list.h"
-
-// The syntax of the response file.
-enum class Dialect { ZT, MS };
 
 // A path text of the directory-list lookup.
 struct PathBuffer {
     char text[dos::PATH_CAPACITY + 1];
 };
 
+// The dialect the response file is written in, and its librarian found.
 struct Selection {
-    LibrarianCode code;
-    Dialect dialect;
-    const char* option_text;  // "ZT" or "MS"
+    const Dialect* dialect;
+    const Librarian* librarian;
 };
 
-// Upper-cases the second argument in place and selects a librarian; every
-// failure ends the run.
+// Upper-cases the second argument in place and selects a librarian: the
+// first present of its dialect's, else of the dialect it falls back to
+// (dialect.h); every failure ends the run.
 Selection select_librarian(char* second_argument);
 
 // The walk of the directory-list lookup: the candidates of the elements in

@@ -11,6 +11,7 @@ floors='
 text
 dos
 report
+dialect
 select
 libname response launch
 driver
