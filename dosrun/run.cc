@@ -35,6 +35,7 @@ void die_by(int sig) {
     (void)sigaddset(&set, sig);
     (void)sigprocmask(SIG_UNBLOCK, &set, nullptr);
     (void)raise(sig);
+    // cppcheck-suppress unreachableCode ; raise returns when the signal cannot end the process
     _exit(128 + sig);
 }
 

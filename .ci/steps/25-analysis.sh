@@ -1,6 +1,6 @@
 # The format check, then static analysis of the program's own sources:
-# clang-tidy (checks in .clang-tidy) for the POSIX, the DOS and the Windows
-# build, and cppcheck.
+# clang-tidy (checks in .clang-tidy) for the POSIX build with dosrun (its
+# DOS launcher aside), the DOS and the Windows build, and cppcheck.
 set -euo pipefail
 jobs=$(nproc)
 
@@ -13,7 +13,7 @@ cmake -S . -B build-analysis-win --toolchain cmake/mingw-w64.cmake -DCMAKE_EXPOR
 core=$(git ls-files 'text/*.cc' 'report/*.cc' 'driver/*.cc' 'select/*.cc' 'libname/*.cc' 'response/*.cc' \
   'launch/*.cc' 'dos/*.cc' \
   | grep -v '_test\.cc$' | grep -v '^dos/posix/\|^dos/msdos/\|^dos/win32/')
-posix=$(git ls-files 'dos/posix/*.cc' 'examples/librarian/*.cc' | grep -v '_test\.cc$')
+posix=$(git ls-files 'dos/posix/*.cc' 'examples/librarian/*.cc' 'dosrun/*.cc' | grep -v '_test\.cc$' | grep -v '^dosrun/launcher\.cc$')
 msdos=$(git ls-files 'dos/msdos/*.cc' | grep -v '_test\.cc$')
 win32=$(git ls-files 'dos/win32/*.cc')
 
@@ -30,6 +30,8 @@ tidy() {
 }
 
 echo "clang-tidy: POSIX build"
+# dosrun includes the launcher's image, which its build makes.
+cmake --build build-analysis --target dosrun -j "$jobs" >/dev/null
 tidy build-analysis $core $posix
 echo "clang-tidy: DOS build"
 tidy build-analysis-dos $core $msdos
