@@ -11,7 +11,7 @@ cmake -S . -B build-analysis-dos --toolchain cmake/msdos.cmake -DCMAKE_EXPORT_CO
 cmake -S . -B build-analysis-win --toolchain cmake/mingw-w64.cmake -DCMAKE_EXPORT_COMPILE_COMMANDS=ON >/dev/null
 
 core=$(git ls-files 'text/*.cc' 'report/*.cc' 'driver/*.cc' 'select/*.cc' 'libname/*.cc' 'response/*.cc' \
-  'launch/*.cc' 'dos/*.cc' \
+  'launch/*.cc' 'dialect/*.cc' 'dos/*.cc' \
   | grep -v '_test\.cc$' | grep -v '^dos/posix/\|^dos/msdos/\|^dos/win32/')
 posix=$(git ls-files 'dos/posix/*.cc' 'examples/librarian/*.cc' 'dosrun/*.cc' | grep -v '_test\.cc$' | grep -v '^dosrun/launcher\.cc$')
 msdos=$(git ls-files 'dos/msdos/*.cc' | grep -v '_test\.cc$')
