@@ -19,6 +19,7 @@ meaning() {
     2) echo "ZLIB.EXE selected and all went well" ;;
     3) echo "the answer to --help or --version could not be written" ;;
     100) echo "the help screen shown" ;;
+    249) echo "the library name names no library" ;;
     250) echo "the response file could not be created or written" ;;
     251) echo "the librarian failed to start or returned an error" ;;
     252) echo "the library name is too long" ;;

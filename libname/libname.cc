@@ -35,8 +35,31 @@ bool name_within_limits(const char* name) {
            dos::librarian_length(name, whole) <= LIBRARY_NAME_MAX;
 }
 
+const char* replacement_refused(const char* name, char replacement) {
+    if (static_cast<unsigned char>(replacement) < 0x80) return nullptr;
+    for (const char* p = name; *p != '\0'; ++p) {
+        if (*p == '~') return "Replacement character is not ASCII";
+    }
+    return nullptr;
+}
+
+const char* prepared_name_refused(const char* name) {
+    const char* base = name;
+    for (const char* p = name; *p != '\0'; ++p) {
+        const unsigned char c = static_cast<unsigned char>(*p);
+        if (c <= ' ' || c == 0x7F) return "Library name holds a blank or a control character";
+        if (c == '\\') base = p + 1;
+    }
+    if (base == name && text::is_letter(base[0]) && base[1] == ':') base += 2;
+    return base[0] == '\0' ? "Library name is empty" : nullptr;
+}
+
 void prepare_library_name(char* name, char replacement) {
+    const char* refused = replacement_refused(name, replacement);
+    if (refused != nullptr) report_error(ERR_NO_LIBRARY_NAME, refused, 0);
     prepare_name_text(name, replacement);
+    refused = prepared_name_refused(name);
+    if (refused != nullptr) report_error(ERR_NO_LIBRARY_NAME, refused, 0);
     if (!name_within_limits(name)) report_error(ERR_TOO_LONG, name, 0);
 }
 

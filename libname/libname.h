@@ -28,8 +28,19 @@ void prepare_name_text(char* name, char replacement);
 // reads (on Windows, those of the ANSI code page).
 bool name_within_limits(const char* name);
 
+// Why the library name cannot be used, as the error line says it, or
+// nullptr when it can: a replacement character outside ASCII (a byte of
+// 80h or above: on a host that spells characters in several bytes only
+// part of one) for a name that holds a '~'; then, once the name is
+// prepared, an empty base name (nothing after the last '\', or only a
+// drive), or a blank or a control character (below 20h, or 7Fh) in it,
+// which the response file's header line cannot hold.
+const char* replacement_refused(const char* name, char replacement);
+const char* prepared_name_refused(const char* name);
+
 // Prepares the first argument in place into the library name; a name that
-// breaks a limit ends the run with ERR_TOO_LONG.
+// cannot be used ends the run with ERR_NO_LIBRARY_NAME, one that breaks a
+// limit with ERR_TOO_LONG.
 void prepare_library_name(char* name, char replacement);
 
 // The library path: the name with ".LIB" as it stands, or where the

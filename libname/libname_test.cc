@@ -68,4 +68,43 @@ TEST(NameLimits, BaseOfEightWholeOfSixtySeven) {
     for (const Row& r : rows) EXPECT_EQ(r.fits, name_within_limits(r.name.c_str())) << r.name;
 }
 
+// The one check of the library name: a replacement character outside
+// ASCII for a name that holds a '~', then the prepared name's empty base
+// name, blank or control character.
+TEST(NameCheck, EmptyBlankControlAndNonAsciiReplacementAreRefused) {
+    const char* const EMPTY = "Library name is empty";
+    const char* const HELD = "Library name holds a blank or a control character";
+    const char* const NOT_ASCII = "Replacement character is not ASCII";
+    struct Row {
+        const char* name;
+        char replacement;
+        const char* refused;  // nullptr: the name is used
+    };
+    const Row rows[] = {
+        {"qvm~", 'c', nullptr},      {"", 'c', EMPTY},
+        {".obj", 'c', EMPTY},        {"~", '\0', EMPTY},
+        {"libs/", 'c', EMPTY},       {"c:", 'c', EMPTY},
+        {"c:/", 'c', EMPTY},         {"c:x", 'c', nullptr},
+        {"c:/x", 'c', nullptr},      {"a b", 'c', HELD},
+        {"q~", ' ', HELD},           {"a\tb", 'c', HELD},
+        {"a\x01", 'c', HELD},        {"a\x7f", 'c', HELD},
+        {"libs b/qvm", 'c', HELD},   {"\xe4qvm", 'c', nullptr},  // a name's own bytes are its own
+        {"qvm~", '\xc3', NOT_ASCII}, {"qvm~", '\xe9', NOT_ASCII},
+        {"qvm", '\xc3', nullptr},  // not used
+        {"~", '\xff', NOT_ASCII},
+    };
+    for (const Row& r : rows) {
+        const char* refused = replacement_refused(r.name, r.replacement);
+        if (refused == nullptr) {
+            char buffer[256];
+            std::snprintf(buffer, sizeof buffer, "%s", r.name);
+            prepare_name_text(buffer, r.replacement);
+            refused = prepared_name_refused(buffer);
+        }
+        EXPECT_EQ(std::string(r.refused == nullptr ? "" : r.refused),
+                  std::string(refused == nullptr ? "" : refused))
+            << r.name;
+    }
+}
+
 }  // namespace

@@ -13,6 +13,7 @@ constexpr LibrarianCode LIBRARIAN_ZLIB = 2;    // ZLIB.EXE, Zortech first choice
 
 // Error kinds; each value is the exit status of the run it ends.
 enum ErrorKind {
+    ERR_NO_LIBRARY_NAME = 249,  // the library name is empty or unusable, or so is its replacement character
     ERR_LIBRARIAN_FAILED = 251,
     ERR_TOO_LONG = 252,
     ERR_BAD_OPTION = 253,

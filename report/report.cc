@@ -143,6 +143,10 @@ void report_error(ErrorKind kind, const char* text, long status) {
         console::put_line(console::OUT, "\" should be either \"ZT\" or \"MS\"");
         console::put_line(console::OUT, HELP_HINT);
         break;
+    case ERR_NO_LIBRARY_NAME:
+        console::put_line(console::OUT, text);
+        console::put_line(console::OUT, HELP_HINT);
+        break;
     case ERR_TOO_LONG:
         console::put(console::OUT, "Argument \"");
         console::put(console::OUT, text);

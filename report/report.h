@@ -22,9 +22,10 @@ bool each_version_line(bool (*put)(const char* line));
 [[noreturn]] void answer_version();
 
 // Prints the kind's message on standard output and ends the run with the
-// kind's value.  `text` is unused for ERR_FEW_ARGS, `status` is used only by
-// ERR_LIBRARIAN_FAILED: a librarian that the user interrupted (POSIX:
-// SIGINT or SIGQUIT) ends the program by the same interrupt instead.
+// kind's value.  `text` is unused for ERR_FEW_ARGS and is the whole message
+// for ERR_NO_LIBRARY_NAME; `status` is used only by ERR_LIBRARIAN_FAILED: a
+// librarian that the user interrupted (POSIX: SIGINT or SIGQUIT) ends the
+// program by the same interrupt instead.
 [[noreturn]] void report_error(ErrorKind kind, const char* text, long status);
 
 // "NAME: can't open", CR LF, bell, on standard error; ends with

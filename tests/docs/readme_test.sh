@@ -331,6 +331,20 @@ grep -qF 'All line breaks are CR LF, except in what only the POSIX build writes 
 grep -qF 'every line ends in CR LF, except in what only this build writes, as its other programs do, with LF' <<<"$page_text" ||
     fail "the manual page does not say which lines end in LF"
 
+# A library name that names no library: status 249 and the lines that the
+# README's status table and the manual page quote.
+for refused in '|Library name is empty' 'a b|Library name holds a blank or a control character' \
+    't~|Replacement character is not ASCII'; do
+    said_run "${refused%%|*}" zt $'\xc3\xa9' n
+    line="OBLIST: Error - ${refused#*|}"
+    [ "$status" = 249 ] && [ "$(head -n 1 "$scratch/out" | tr -d '\r')" = "$line" ] ||
+        fail "oblist '${refused%%|*}' zt é n: status $status, $(cat "$scratch/out")"
+    grep -qF "\`${refused#*|}\`" <<<"$(sed -n '/^## Exit status/,/^Statuses/p' "$readme")" ||
+        fail "the README's status table does not quote ${refused#*|}"
+done
+grep -qF 'OBLIST: Error - Library name holds a blank or a control character' <<<"$page_text" ||
+    fail "the manual page does not quote the refused library name's line"
+
 # The CMake recipe needs ZLIB.EXE on PATH: without any librarian OBLIST
 # ends with 254.
 rm "$docs_dir/bin/ZLIB.EXE"

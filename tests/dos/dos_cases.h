@@ -29,9 +29,10 @@ inline const e2e::Case DOS_CASES[] = {
      .command_line = "'qvm~zt' \"zt\" \"\" 'n o' \"sub\\*.obj\" \"a.obj\"",
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+C.OBJ &\n+A.OBJ &\n\nQVM.LST;\n", .ordered = true},
+    // "q q" is one argument (else "Q" would be the option, 253), and a
+    // library name with a blank names no library.
     {.name = "QBLANK", .files = "ZLIB.EXE=0", .command_line = "\"q q\"\tzt  c\t n",
-     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
-     .rsp_name = "$_ZT_$.RSP", .rsp = "Q Q.LIB/B/C\n\nQ Q.LST;\n", .ordered = true},
+     .status = 249, .out = TXT_ERROR "Library name holds a blank or a control character\n" TXT_HINT},
     // "/?" as DOS passes it: typed as OBLIST/? the tail is "/?" with no
     // blank before it; with blanks and a tab around it, or quoted, it is
     // still the one argument "/?".

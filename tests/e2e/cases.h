@@ -65,6 +65,34 @@ inline const Case CASES[] = {
      .args = {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa\\qvmztcab", "zt", "c", "n"},
      .status = 252,
      .out = TXT_ERROR "Argument \"AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA\\QVMZTCAB\" is too long\n" TXT_HINT},
+    // A library name that names no library (249): empty as prepared (no
+    // base name), holding a blank or a control character, or a
+    // replacement character outside ASCII for a name with a '~' (on every
+    // build: one byte of a UTF-8 or code page form is part of no name).
+    // Checked after the option, before the length.
+    {.name = "NONAME", .files = "ZLIB.EXE=0", .args = {"", "zt", "c", "n"},
+     .status = 249, .out = TXT_ERROR "Library name is empty\n" TXT_HINT},
+    {.name = "NOBASE", .files = "ZLIB.EXE=0", .args = {"libs/.obj", "zt", "c", "n"},
+     .status = 249, .out = TXT_ERROR "Library name is empty\n" TXT_HINT},
+    {.name = "CUTNAME", .files = "ZLIB.EXE=0", .args = {"~qvm", "zt", "", "n"},
+     .status = 249, .out = TXT_ERROR "Library name is empty\n" TXT_HINT},
+    {.name = "BADNAMEO", .files = "ZLIB.EXE=0", .args = {"", "zx", "c", "n"},
+     .status = 253, .out = TXT_ERROR "Argument \"ZX\" should be either \"ZT\" or \"MS\"\n" TXT_HINT},
+    {.name = "SPACELIB", .files = "ZLIB.EXE=0", .args = {"a b", "zt", "c", "n"},
+     .status = 249, .out = TXT_ERROR "Library name holds a blank or a control character\n" TXT_HINT},
+    {.name = "BLANKCH", .files = "ZLIB.EXE=0", .args = {"qvm~", "zt", " ", "n"},
+     .status = 249, .out = TXT_ERROR "Library name holds a blank or a control character\n" TXT_HINT},
+    {.name = "TABLIB", .files = "ZLIB.EXE=0", .args = {"a\tb", "zt", "c", "n"},
+     .status = 249, .out = TXT_ERROR "Library name holds a blank or a control character\n" TXT_HINT},
+    {.name = "CTRLLIB", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0", .args = {"a\x01", "zt", "c", "n"},
+     .status = 249, .out = TXT_ERROR "Library name holds a blank or a control character\n" TXT_HINT},
+    {.name = "BLANKLEN", .files = "ZLIB.EXE=0", .args = {"qvm ztcabc", "zt", "c", "n"},
+     .status = 249, .out = TXT_ERROR "Library name holds a blank or a control character\n" TXT_HINT},
+    {.name = "NONASCII", .files = "ZLIB.EXE=0", .args = {"t~", "zt", "\xc3\xa9", "n"},
+     .status = 249, .out = TXT_ERROR "Replacement character is not ASCII\n" TXT_HINT},
+    {.name = "NONASCI2", .files = "ZLIB.EXE=0", .args = {"t", "zt", "\xc3\xa9", "n"},
+     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "T.LIB/B/C\n\nT.LST;\n"},
 
     // Librarian selection.
     {.name = "ZLIBPATH", .files = "A.OBJ B.OBJ BIN/ZLIB.EXE=0 ZORLIB.EXE=0",
@@ -136,8 +164,7 @@ inline const Case CASES[] = {
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "A.B.LIB/B/C\n\nA.B.LST;\n"},
     {.name = "DOTONLY", .files = "ZLIB.EXE=0", .args = {".qvm", "zt", "c", "n"},
-     .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
-     .rsp_name = "$_ZT_$.RSP", .rsp = ".LIB/B/C\n\n.LST;\n"},
+     .status = 249, .out = TXT_ERROR "Library name is empty\n" TXT_HINT},
     {.name = "PARENT", .files = "ZLIB.EXE=0", .args = {"..\\qvm", "zt", "c", "n"},
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "..\\QVM.LIB/B/C\n\n..\\QVM.LST;\n"},

@@ -792,8 +792,14 @@ std::string upper(std::string s) {
 TEST(HugeInput, LongAndOddArguments) {
     std::string every_byte;
     for (int b = 1; b <= 255; ++b) every_byte += static_cast<char>(b);
+    std::string every_shown_byte;  // no blank, no control byte
+    for (int b = 0x21; b <= 255; ++b) {
+        if (b != 0x7F) every_shown_byte += static_cast<char>(b);
+    }
     const std::string long_text(100000, 'q');
     const std::string too_long = crlf("\" is too long\n" TXT_HINT);
+    const std::string unusable =
+        crlf(TXT_ERROR "Library name holds a blank or a control character\n" TXT_HINT);
     struct Case {
         const char* what;
         std::vector<std::string> args;
@@ -832,10 +838,11 @@ TEST(HugeInput, LongAndOddArguments) {
          2,
          WARNING + WRITTEN,
          crlf("QVM.LIB/B/C\n\nQVM.LST;\n")},
-        {"argument 1 holds every byte",
-         {every_byte, "zt", "c", "n"},
+        {"argument 1 holds every byte", {every_byte, "zt", "c", "n"}, 249, unusable, ""},
+        {"argument 1 holds every byte but the blank and the control bytes",
+         {every_shown_byte, "zt", "c", "n"},
          252,
-         TXT_ERROR "Argument \"" + prepared(every_byte, 'C') + too_long,
+         TXT_ERROR "Argument \"" + prepared(every_shown_byte, 'C') + too_long,
          ""},
         {"argument 2 holds every byte",
          {"qvm", every_byte, "c", "n"},
@@ -843,11 +850,7 @@ TEST(HugeInput, LongAndOddArguments) {
          TXT_ERROR "Argument \"" + upper(every_byte) +
              crlf("\" should be either \"ZT\" or \"MS\"\n" TXT_HINT),
          ""},
-        {"argument 3 holds every byte",
-         {"qvm~", "zt", every_byte, "n"},
-         2,
-         WARNING + WRITTEN,
-         crlf("QVM\x01.LIB/B/C\n+A.OBJ &\n\nQVM\x01.LST;\n")},
+        {"argument 3 holds every byte", {"qvm~", "zt", every_byte, "n"}, 249, unusable, ""},
         {"argument 4 holds every byte", {"qvm", "zt", "c", every_byte}, 2, WARNING + WRITTEN, NEW_QVM_RSP},
         {"a spec holds every byte",
          {"qvm", "zt", "c", "n", every_byte},
