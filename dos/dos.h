@@ -9,6 +9,7 @@
 #ifndef OBLIST_DOS_DOS_H
 #define OBLIST_DOS_DOS_H
 
+#include "dos/dos_error.h"
 #include "dos_platform.h"
 #include "text/dir_list.h"
 #include "text/text.h"
@@ -121,6 +122,12 @@ bool write_file(int handle, const char* bytes, text::Size count);
 
 // Close a file handle: false when the close failed.
 bool close_file(int handle);
+
+// Why the last create_file, write_file or close_file that failed was
+// refused, as DOS reports it (dos_error.h): a directory or a read-only
+// file in the way is ACCESS_DENIED, a full disk DISK_FULL, and so on, the
+// same cause on every build; Error::NONE when none failed.
+Error file_error();
 
 // Delete the file that create_file made, when the entry of that name is
 // still that file (a file put there since by someone else stays); the

@@ -155,6 +155,10 @@ const char* failure_reason() {
     return "";
 }
 
+Error file_error() {
+    return Error::NONE;
+}
+
 bool response_can_hold(const char*) {
     return true;  // as on POSIX: any byte of a name
 }

@@ -94,6 +94,12 @@ bool put_on_standard_error(const char* line) {
     console::put(console::ERR, name);
     console::put(console::ERR, what);
     console::new_line(console::ERR);
+    const dos::Error cause = dos::file_error();
+    if (cause != dos::Error::NONE) {
+        console::put(console::ERR, "        ");
+        console::put(console::ERR, dos::error_text(cause));
+        console::new_line(console::ERR);
+    }
     console::put_char(console::ERR, '\a');
     dos::exit_process(EXIT_OPEN_FAILED);
 }

@@ -28,12 +28,16 @@ bool each_version_line(bool (*put)(const char* line));
 // program by the same interrupt instead.
 [[noreturn]] void report_error(ErrorKind kind, const char* text, long status);
 
-// "NAME: can't open", CR LF, bell, on standard error; ends with
+// "NAME: can't open", CR LF, then the cause (dos::file_error) as the
+// report's second line, indented by eight spaces ("        Access
+// denied"), CR LF, and the bell, on standard error; ends with
 // EXIT_OPEN_FAILED.  Upper-cases the name in place.
 [[noreturn]] void report_open_failure(char* name);
 
-// "NAME: can't write", CR LF, bell, on standard error; ends with
-// EXIT_OPEN_FAILED.  Upper-cases the name in place.
+// "NAME: can't write", CR LF, the cause likewise, bell, on standard
+// error; ends with EXIT_OPEN_FAILED.  When no write or close failed (a
+// service that could not answer, whose line came before and says why),
+// the report has no cause of its own.  Upper-cases the name in place.
 [[noreturn]] void report_write_failure(char* name);
 
 // After a service answered dos::Answer::FAILED: "OBLIST: ", the failure's

@@ -18,6 +18,19 @@ constexpr unsigned short DATA_AREA_PARAGRAPHS = 4095;
 // Whether free_memory has made its one attempt to extend the data area.
 bool data_area_extended = false;
 
+// Why the last create, write or close of a file failed (file_error).
+Error file_failure = Error::NONE;
+
+// Why the last start was refused: the program's name and the cause, as
+// the other builds word it (start_failure_reason).
+char start_reason[PATH_CAPACITY + 32] = {};
+
+// The refusal of a file service, its error code in AX, noted.
+bool refused(const Registers& r) {
+    file_failure = static_cast<Error>(r.ax);
+    return false;
+}
+
 // Write handle (40h), in parts of at most 32 KB: true when every byte was
 // written.  A part written short is followed by the rest; a write that
 // makes no progress (a full disk) fails.
@@ -120,18 +133,37 @@ int open_read(const char* path) {
 // else can have put another entry under it.
 int create_file(const char* path, FileIdentity* /*identity*/) {
     Registers r{0x3C00, 0, 0, offset_of(path), 0, 0};
-    return int21(r) ? -1 : r.ax;
+    if (!int21(r)) return r.ax;
+    (void)refused(r);
+    return -1;
 }
 
 void complete_file(int /*handle*/) {}
 
+// A write that wrote fewer bytes than asked found the disk full; a
+// refused one says why.
 bool write_file(int handle, const char* bytes, text::Size count) {
-    return write_handle(handle, bytes, count);
+    while (count > 0) {
+        const unsigned short part = count > 0x8000 ? 0x8000 : static_cast<unsigned short>(count);
+        Registers r{0x4000, static_cast<unsigned short>(handle), part, offset_of(bytes), 0, 0};
+        if (int21(r)) return refused(r);
+        if (r.ax < part) {
+            file_failure = Error::DISK_FULL;
+            return false;
+        }
+        bytes += r.ax;
+        count -= r.ax;
+    }
+    return true;
 }
 
 bool close_file(int handle) {
     Registers r{0x3E00, static_cast<unsigned short>(handle), 0, 0, 0, 0};
-    return !int21(r);
+    return !int21(r) || refused(r);
+}
+
+Error file_error() {
+    return file_failure;
 }
 
 void delete_created_file(const char* path, const FileIdentity& /*identity*/) {
@@ -220,8 +252,7 @@ Answer program_present(const char* path) {
     return find_first(path, FIND_FILES, &record);
 }
 
-StartResult start_program(const char* path, const char* const* /*argv*/, const CommandTail& tail,
-                          int* status) {
+StartResult start_program(const char* path, const char* const* argv, const CommandTail& tail, int* status) {
     const unsigned short segment = msdos::own_segment();
     Fcb fcb1{};
     Fcb fcb2{};
@@ -232,7 +263,13 @@ StartResult start_program(const char* path, const char* const* /*argv*/, const C
     const unsigned short error = msdos_exec(path, &block);
     current_dta = nullptr;  // the child had its own
     if (error == ERROR_FILE_NOT_FOUND) return StartResult::NOT_FOUND;
-    if (error != 0) return StartResult::REFUSED;
+    if (error != 0) {
+        text::Builder b = text::builder(start_reason, sizeof start_reason);
+        text::append(b, argv[0]);
+        text::append(b, ": ");
+        text::append(b, error_text(static_cast<Error>(error)));
+        return StartResult::REFUSED;
+    }
     Registers r{0x4D00, 0, 0, 0, 0, 0};
     int21(r);
     *status = r.ax;
@@ -249,7 +286,7 @@ bool reads_as_other_file(const FindRecord* /*record*/) {
 }
 
 const char* start_failure_reason() {
-    return "";  // OBLIST.COM's report says it all
+    return start_reason;
 }
 
 void pass_on_interrupt(int /*status*/) {}

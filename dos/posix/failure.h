@@ -7,7 +7,13 @@
 #ifndef OBLIST_DOS_POSIX_FAILURE_H
 #define OBLIST_DOS_POSIX_FAILURE_H
 
+#include "dos/dos_error.h"
+
 namespace dos {
+
+// The cause of `error` (an errno value) as DOS reports it, whose text
+// every build shows for it (dos_error.h).
+Error dos_error_of(int error);
 
 // Whether a system call that failed with `error` on a path says something
 // of the path itself (it names nothing, may not be read, is no directory,
@@ -20,9 +26,14 @@ bool answers(int error);
 // (a socket, a device) say what the file is.
 bool lacks_resources(int error);
 
-// Notes the failure: "<what> <path>: <the system's reason>", the path's
-// bytes as a console line shows them (an empty path is left out), the
-// line that failure_reason() gives from now on.
+// Notes why create_file, write_file or close_file failed (an errno value),
+// for file_error (dos.h).
+void note_file_error(int error);
+
+// Notes the failure: "<what> <path>: <the cause>", the path's bytes as a
+// console line shows them (an empty path is left out), the cause in the
+// words of every build (dos_error_of); the line that failure_reason()
+// gives from now on.
 void note_failure(const char* what, const char* path, int error);
 
 // The same with a reason of the program's own instead of the system's.

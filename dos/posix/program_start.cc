@@ -19,6 +19,7 @@
 #include "dos/dos_name.h"
 #include "dos_image.h"
 #include "dos_program.h"
+#include "failure.h"
 #include "host_path.h"
 #include "program_trust.h"
 #include "signals.h"
@@ -144,7 +145,7 @@ StartResult start_and_wait_for(Start start, const char* const* argv, int* status
             result = StartResult::REFUSED;
         } else if (got == static_cast<ssize_t>(sizeof error)) {
             result = error == ENOENT ? StartResult::NOT_FOUND : StartResult::REFUSED;
-            note_start_failure(argv[0], ": ", strerror(error));
+            note_start_failure(argv[0], ": ", error_text(dos_error_of(error)));
         } else {
             result = StartResult::RAN;
             *status = completion_status(w);
@@ -181,7 +182,7 @@ StartResult start_program(const char* path, const char* const* argv, const Comma
     StartResult result;
     if (fd < 0) {
         result = errno == ENOENT ? StartResult::NOT_FOUND : StartResult::REFUSED;
-        note_start_failure(argv[0], ": ", strerror(errno));
+        note_start_failure(argv[0], ": ", error_text(dos_error_of(errno)));
     } else if (trust != ProgramTrust::TRUSTED) {
         // Found untrusted after the search judged it trusted: a file put
         // there meanwhile counts, as then, as one that cannot be opened.

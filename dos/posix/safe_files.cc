@@ -17,6 +17,7 @@
 #include <unistd.h>
 
 #include "dos/dos.h"
+#include "failure.h"
 #include "host_path.h"
 #include "listing.h"
 #include "signals.h"
@@ -57,14 +58,20 @@ int open_existing(int dir, const char* name, Verdict* verdict) {
         return -1;
     }
     struct stat st;
-    *verdict = fstat(fd, &st) == 0 ? judge(st) : Verdict::REFUSE;
+    if (fstat(fd, &st) != 0) {
+        *verdict = Verdict::REFUSE;
+    } else if ((*verdict = judge(st)) == Verdict::REFUSE) {
+        errno = EACCES;  // a directory, a read-only file: as DOS refuses them
+    }
     const int flags = fcntl(fd, F_GETFL);
     if (*verdict == Verdict::USE &&
         (flags < 0 || fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0 || ftruncate(fd, 0) != 0)) {
         *verdict = Verdict::REFUSE;
     }
     if (*verdict == Verdict::USE) return fd;
+    const int cause = errno;
     (void)close(fd);  // opened for writing, but nothing was written
+    errno = cause;
     return -1;
 }
 
@@ -76,6 +83,10 @@ int open_for_writing(int dir, const char* name) {
         return errno == ENOENT ? create_new(dir, name) : -1;
     }
     Verdict verdict = judge(st);
+    if (verdict == Verdict::REFUSE) {
+        errno = EACCES;
+        return -1;
+    }
     if (verdict == Verdict::USE) {
         const int fd = open_existing(dir, name, &verdict);
         if (fd >= 0) return fd;
@@ -124,7 +135,10 @@ bool remove_variants(int dir, const Listing& l, const char* name) {
         strcpy(variant, entry_name(l, i, room));
         struct stat st;
         if (fstatat(dir, variant, &st, AT_SYMLINK_NOFOLLOW) == 0) {
-            if (judge(st) == Verdict::REFUSE) return false;
+            if (judge(st) == Verdict::REFUSE) {
+                errno = EACCES;
+                return false;
+            }
             if (unlinkat(dir, variant, 0) != 0 && errno != ENOENT) return false;
         } else if (errno != ENOENT) {
             return false;
@@ -134,12 +148,12 @@ bool remove_variants(int dir, const Listing& l, const char* name) {
     return true;
 }
 
-}  // namespace
-
-int create_file(const char* path, FileIdentity* identity) {
+// create_file's work; -1 with errno set to the cause.
+int make_file(const char* path, FileIdentity* identity) {
     // The name exactly as given (its text resolved), in the directory its
     // path names.
     HostPath given;
+    errno = ENOENT;  // a path that names nothing
     if (!textual_form(path, strlen(path), given)) return -1;
     const char* slash = strrchr(given.text, '/');
     const char* name = slash == nullptr ? given.text : slash + 1;
@@ -173,11 +187,20 @@ int create_file(const char* path, FileIdentity* identity) {
         (void)unlinkat(dir, name, 0);  // the file just made, empty
         (void)close(fd);
         fd = -1;
+        errno = EIO;  // a general failure
     }
     restore_mask(saved);
     if (fd < 0) return -1;
     *identity = FileIdentity{st.st_dev, st.st_ino};
     if (l != nullptr) entry_added(l->device, l->inode, name, DT_REG);
+    return fd;
+}
+
+}  // namespace
+
+int create_file(const char* path, FileIdentity* identity) {
+    const int fd = make_file(path, identity);
+    if (fd < 0) note_file_error(errno);
     return fd;
 }
 

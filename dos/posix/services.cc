@@ -162,11 +162,15 @@ int open_read(const char* path) {
 }
 
 bool write_file(int handle, const char* bytes, text::Size count) {
-    return write_all(handle, bytes, count);
+    if (write_all(handle, bytes, count)) return true;
+    note_file_error(errno);
+    return false;
 }
 
 bool close_file(int handle) {
-    return close(handle) == 0;
+    if (close(handle) == 0) return true;
+    note_file_error(errno);
+    return false;
 }
 
 Answer find_first(const char* spec, unsigned char mask, FindRecord* record) {

@@ -23,7 +23,8 @@ struct CreatedFile {
     BY_HANDLE_FILE_INFORMATION info;
 };
 CreatedFile created;
-int created_handle = -1;  // the response file's handle while it is open
+int created_handle = -1;           // the response file's handle while it is open
+Error file_failure = Error::NONE;  // why the last create, write or close failed
 
 // The guard of an incomplete response file: from its creation until it is
 // complete, a console event (Ctrl-C, Ctrl-Break, the console closed, a
@@ -131,13 +132,17 @@ HANDLE open_response(const wchar_t* path, DWORD disposition, bool* deletable) {
 // Only then is the file emptied.  An entry that differs from the name only
 // by case is, on Windows, that same file.
 HANDLE create_response(const wchar_t* path, bool* deletable) {
-    if (win32::is_device(path)) return INVALID_HANDLE_VALUE;
+    if (win32::is_device(path)) {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return INVALID_HANDLE_VALUE;
+    }
     HANDLE h = open_response(path, OPEN_ALWAYS, deletable);
     if (h == INVALID_HANDLE_VALUE) return h;
     BY_HANDLE_FILE_INFORMATION info;
     if (GetFileType(h) != FILE_TYPE_DISK || GetFileInformationByHandle(h, &info) == 0 ||
         (info.dwFileAttributes & (FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_DIRECTORY)) != 0) {
         (void)CloseHandle(h);
+        SetLastError(ERROR_ACCESS_DENIED);  // as DOS refuses them
         return INVALID_HANDLE_VALUE;
     }
     if ((info.dwFileAttributes & FILE_ATTRIBUTE_REPARSE_POINT) != 0 || info.nNumberOfLinks > 1 ||
@@ -147,7 +152,9 @@ HANDLE create_response(const wchar_t* path, bool* deletable) {
         return open_response(path, CREATE_NEW, deletable);
     }
     if (SetEndOfFile(h) == 0) {  // the open leaves the position at 0
+        const DWORD error = GetLastError();
         (void)CloseHandle(h);
+        SetLastError(error);
         return INVALID_HANDLE_VALUE;
     }
     return h;
@@ -190,12 +197,16 @@ bool write_ansi(HANDLE h, const char* bytes, text::Size count) {
 int create_file(const char* path, FileIdentity* /*identity*/) {
     win32::WidePath wide;
     const text::Size n = text::length(path);
-    if (n >= sizeof guard.name || !win32::to_wide_path(path, wide)) return -1;
+    if (n >= sizeof guard.name || !win32::to_wide_path(path, wide)) {
+        file_failure = Error::PATH_NOT_FOUND;
+        return -1;
+    }
     AcquireSRWLockExclusive(&guard.lock);
     guard.installed = SetConsoleCtrlHandler(on_console_event, TRUE) != 0;
     bool deletable = false;
     const HANDLE h = guard.installed ? create_response(wide.text, &deletable) : INVALID_HANDLE_VALUE;
     const DWORD error = h == INVALID_HANDLE_VALUE ? GetLastError() : ERROR_SUCCESS;
+    if (h == INVALID_HANDLE_VALUE) file_failure = win32::dos_error_of(error);
     int handle = -1;
     if (h != INVALID_HANDLE_VALUE) {
         created.known = false;
@@ -226,7 +237,9 @@ void complete_file(int /*handle*/) {
     ReleaseSRWLockExclusive(&guard.lock);
 }
 
-bool write_file(int handle, const char* bytes, text::Size count) {
+namespace {
+
+bool write_to(int handle, const char* bytes, text::Size count) {
     const HANDLE h = win32::system_handle(handle);
     if (h == nullptr) return false;
     // A character that the last write left incomplete goes first, whole.
@@ -247,6 +260,18 @@ bool write_file(int handle, const char* bytes, text::Size count) {
     return true;
 }
 
+}  // namespace
+
+bool write_file(int handle, const char* bytes, text::Size count) {
+    if (write_to(handle, bytes, count)) return true;
+    file_failure = win32::dos_error_of(GetLastError());
+    return false;
+}
+
+Error file_error() {
+    return file_failure;
+}
+
 bool close_file(int handle) {
     const HANDLE h = win32::system_handle(handle);
     if (h == nullptr) return false;
@@ -262,6 +287,8 @@ bool close_file(int handle) {
     created_handle = -1;
     guard.file = nullptr;
     const bool closed = CloseHandle(h) != 0;
+    if (!closed) file_failure = win32::dos_error_of(GetLastError());
+    if (closed && !whole) file_failure = Error::GENERAL_FAILURE;  // a character left incomplete
     ReleaseSRWLockExclusive(&guard.lock);
     return closed && whole;
 }

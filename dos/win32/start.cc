@@ -93,18 +93,45 @@ bool out_of_resources(DWORD error) {
     }
 }
 
-void reason_text(DWORD error, char* out, text::Size capacity) {
-    out[0] = '\0';
-    wchar_t text[256];
-    DWORD n = FormatMessageW(FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS, nullptr, error, 0,
-                             text, sizeof text / sizeof text[0], nullptr);
-    // Without its line end and a closing full stop's blank.
-    while (n > 0 && (text[n - 1] == L'\r' || text[n - 1] == L'\n' || text[n - 1] == L' ')) --n;
-    text::Size written = 0;
-    if (n == 0 || !to_utf8(text, n, out, capacity, &written)) out[0] = '\0';
-    for (text::Size i = 0; i < written; ++i) {
-        if (out[i] == '\r' || out[i] == '\n') out[i] = ' ';
+dos::Error dos_error_of(DWORD error) {
+    using dos::Error;
+    switch (error) {
+    case ERROR_FILE_NOT_FOUND: return Error::FILE_NOT_FOUND;
+    case ERROR_PATH_NOT_FOUND:
+    case ERROR_INVALID_NAME:
+    case ERROR_DIRECTORY:
+    case ERROR_FILENAME_EXCED_RANGE:
+    case ERROR_BAD_PATHNAME: return Error::PATH_NOT_FOUND;
+    case ERROR_TOO_MANY_OPEN_FILES: return Error::TOO_MANY_OPEN_FILES;
+    case ERROR_ACCESS_DENIED:
+    case ERROR_CANNOT_MAKE: return Error::ACCESS_DENIED;
+    case ERROR_NOT_ENOUGH_MEMORY:
+    case ERROR_OUTOFMEMORY:
+    case ERROR_NO_SYSTEM_RESOURCES:
+    case ERROR_PAGEFILE_QUOTA:
+    case ERROR_COMMITMENT_LIMIT:
+    case ERROR_NOT_ENOUGH_QUOTA: return Error::INSUFFICIENT_MEMORY;
+    case ERROR_BAD_FORMAT:
+    case ERROR_BAD_EXE_FORMAT:
+    case ERROR_EXE_MACHINE_TYPE_MISMATCH: return Error::INVALID_FORMAT;
+    case ERROR_INVALID_DRIVE: return Error::INVALID_DRIVE;
+    case ERROR_WRITE_PROTECT: return Error::WRITE_PROTECTED;
+    case ERROR_NOT_READY: return Error::NOT_READY;
+    case ERROR_WRITE_FAULT: return Error::WRITE_FAULT;
+    case ERROR_READ_FAULT: return Error::READ_FAULT;
+    case ERROR_SHARING_VIOLATION:
+    case ERROR_LOCK_VIOLATION: return Error::SHARING_VIOLATION;
+    case ERROR_HANDLE_DISK_FULL:
+    case ERROR_DISK_FULL: return Error::DISK_FULL;
+    case ERROR_FILE_EXISTS:
+    case ERROR_ALREADY_EXISTS: return Error::FILE_EXISTS;
+    default: return Error::GENERAL_FAILURE;
     }
+}
+
+void reason_text(DWORD error, char* out, text::Size capacity) {
+    text::Builder b = text::builder(out, capacity);
+    text::append(b, dos::error_text(dos_error_of(error)));
 }
 
 void note_failure(const char* what, const char* name, DWORD error) {

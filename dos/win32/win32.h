@@ -93,8 +93,13 @@ void note_failure(const char* what, const char* name, DWORD error);
 unsigned failures_noted();
 Answer answer_no(unsigned noted);
 
-// The system's reason for an error code, one line of UTF-8 without its
-// line end; empty when the system has none.
+// The cause of a system error code as DOS reports it (dos_error.h): the
+// codes below 90 that Windows shares with DOS are those causes, and the
+// others that the program meets are mapped onto them.
+dos::Error dos_error_of(DWORD error);
+
+// The reason for an error code, one line without its line end: the text
+// that every build shows for its cause (dos::error_text of dos_error_of).
 void reason_text(DWORD error, char* out, text::Size capacity);
 
 // Room from the process heap; nullptr, noted as a failure of `what`

@@ -338,9 +338,11 @@ std::string masked_figure(const std::string& out) {
     return text;
 }
 
-// The POSIX build says in a line of its own why a librarian did not
-// start, before the -1 report; OBLIST.COM's report says it all.  That
-// line is left out.
+// Both builds say in a line of its own why a librarian did not start,
+// before the -1 report, but of one stand-in they give different causes
+// (the DOS kernel will not load it for want of memory, the POSIX host
+// finds it no program of its format), and only the POSIX build says that
+// a program is found nowhere.  That line is left out.
 std::string without_start_reason(const std::string& out) {
     const std::string report = "returned an error code of -1\r\n";
     const std::string::size_type at = out.find(report);

@@ -345,6 +345,23 @@ done
 grep -qF 'OBLIST: Error - Library name holds a blank or a control character' <<<"$page_text" ||
     fail "the manual page does not quote the refused library name's line"
 
+# The causes that every build words alike: the table's texts are the ones
+# README and the manual page list, and a directory in the response file's
+# place gives the report's second line the README shows.
+causes=$( (sed -n 's/^    {Error::[A-Z_]*, "\(.*\)"},$/\1/p' "$source/dos/dos_error.cc"
+    sed -n 's/^    return "\(.*\)";$/\1/p' "$source/dos/dos_error.cc") | sort)
+[ "$(wc -l <<<"$causes")" -ge 10 ] || fail "no causes found in dos/dos_error.cc: $causes"
+said_causes=$(grep -o 'It is one of .* and `General failure`' <<<"$readme_text" | tr -s ' ' | grep -o '`[^`]*`' |
+    tr -d '`' | sort)
+[ "$causes" = "$said_causes" ] || fail "README lists the causes $(echo $said_causes), the program has $(echo $causes)"
+page_causes=$(sed -n '/^\.SH DIAGNOSTICS/,/^\.SH /p' "$page" | sed -n 's/^\.IR\? "\([^"]*\)".*/\1/p' | sort)
+[ "$causes" = "$page_causes" ] || fail "the manual page lists the causes $(echo $page_causes), the program has $(echo $causes)"
+mkdir "$docs_dir/work/\$_ZT_\$.RSP"
+said_run q zt c n
+[ "$status" = 250 ] && [ "$(tr -d '\r' <"$scratch/err" | sed 1,2d)" = $'$_ZT_$.RSP: can\'t open\n        Access denied\n\a' ] ||
+    fail "a directory in the response file's place: status $status, $(od -c "$scratch/err" | tail -n 4)"
+rmdir "$docs_dir/work/\$_ZT_\$.RSP"
+
 # The CMake recipe needs ZLIB.EXE on PATH: without any librarian OBLIST
 # ends with 254.
 rm "$docs_dir/bin/ZLIB.EXE"

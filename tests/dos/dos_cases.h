@@ -29,6 +29,12 @@ inline const e2e::Case DOS_CASES[] = {
      .command_line = "'qvm~zt' \"zt\" \"\" 'n o' \"sub\\*.obj\" \"a.obj\"",
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "QVM.LIB/B/C\n+C.OBJ &\n+A.OBJ &\n\nQVM.LST;\n", .ordered = true},
+    // A directory in the response file's place: DOSBox's kernel answers
+    // the create with error 2, file not found, where MS-DOS answers 5,
+    // access denied (the shared table's DIRRSP on POSIX and Windows); the
+    // report's second line is the kernel's cause.
+    {.name = "DIRRSPD", .files = "LIB.EXE=0 A.OBJ $_MS_$.RSP/", .args = {"q", "ms", "c", "y"},
+     .status = 250, .out = TXT_WARN_LIB, .err = "$_MS_$.RSP: can't open\n" TXT_CAUSE("File not found") "\a"},
     // "q q" is one argument (else "Q" would be the option, 253), and a
     // library name with a blank names no library.
     {.name = "QBLANK", .files = "ZLIB.EXE=0", .command_line = "\"q q\"\tzt  c\t n",
@@ -105,11 +111,13 @@ inline const e2e::Case DOS_CASES[] = {
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n", .kept = false, .tail = "@ $_ZT_$.RSP"},
     // A program file that DOS refuses to load: the start fails at once
-    // (-1), and the copy along PATH is not tried.
+    // (-1) with the kernel's cause (error 8), as the other builds word it,
+    // and the copy along PATH is not tried.
     {.name = "JUNKEXE", .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%\\BIN",
      .args = {"q", "zt", "c", "y"},
      .status = 251,
-     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Insufficient memory\n"
+         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // A librarian that stays resident: termination type 3 in the high
     // byte of the completion status.

@@ -273,10 +273,10 @@ inline const Case CASES[] = {
      .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT,
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     {.name = "RORSP", .tiers = POSIX | WINDOWS, .files = "ZLIB.EXE=0 A.OBJ $_ZT_$.RSP+ro", .args = {"q", "zt", "c", "y"},
-     .status = 250, .out = TXT_WARN_LIB, .err = "$_ZT_$.RSP: can't open\n\a",
+     .status = 250, .out = TXT_WARN_LIB, .err = "$_ZT_$.RSP: can't open\n" TXT_CAUSE("Access denied") "\a",
      .rsp_name = "$_ZT_$.RSP", .rsp = ""},
-    {.name = "DIRRSP", .files = "LIB.EXE=0 A.OBJ $_MS_$.RSP/", .args = {"q", "ms", "c", "y"},
-     .status = 250, .out = TXT_WARN_LIB, .err = "$_MS_$.RSP: can't open\n\a"},
+    {.name = "DIRRSP", .tiers = POSIX | WINDOWS, .files = "LIB.EXE=0 A.OBJ $_MS_$.RSP/", .args = {"q", "ms", "c", "y"},
+     .status = 250, .out = TXT_WARN_LIB, .err = "$_MS_$.RSP: can't open\n" TXT_CAUSE("Access denied") "\a"},
 
     // DOS names, as the DOS kernel reads them: each field cut to 8.3,
     // a trailing dot dropped, ".." resolved by text (also after a missing
@@ -367,21 +367,16 @@ inline const Case CASES[] = {
     // A start that fails says why before the report.
     {.name = "NOEXEC", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=noexec", .args = {"q", "zt", "c", "y"},
      .status = 251,
-     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Permission denied\n"
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Access denied\n"
          TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // Not a valid program: the start fails at once, the copy along PATH
     // is not tried.
-    {.name = "JUNK", .tiers = POSIX, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
-     .args = {"q", "zt", "c", "y"},
+    // The same words on both builds: the cause as DOS reports it.
+    {.name = "JUNK", .tiers = POSIX | WINDOWS, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0",
+     .path = "%ROOT%/BIN", .args = {"q", "zt", "c", "y"},
      .status = 251,
-     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Exec format error\n"
-         TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
-     .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
-    {.name = "JUNKW", .tiers = WINDOWS, .files = "A.OBJ ZLIB.EXE=junk BIN/ZLIB.EXE=0", .path = "%ROOT%/BIN",
-     .args = {"q", "zt", "c", "y"},
-     .status = 251,
-     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Bad EXE format for ZLIB.EXE.\n"
+     .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") "OBLIST: ZLIB.EXE: Invalid format\n"
          TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     {.name = "SELFDEL", .tiers = POSIX | WINDOWS, .files = "A.OBJ ZLIB.EXE=d0", .args = {"q", "zt", "c", "y"},

@@ -151,7 +151,8 @@ TEST(ResponseFileFaults, AFailedWriteDeletesTheFileAndEndsWith250) {
         options.file_size_limit = c.file_size_limit;
         const Result r = scene.run({"qvm", "zt", "c", "y"}, options);
         EXPECT_EQ(r.status, 250);
-        EXPECT_EQ(r.err, banner() + "$_ZT_$.RSP: can't write\r\n\a");
+        EXPECT_EQ(r.err,
+                  banner() + crlf("$_ZT_$.RSP: can't write\n" TXT_CAUSE("Insufficient disk space")) + "\a");
         EXPECT_EQ(r.out, WARNING);  // no written report
         EXPECT_FALSE(exists(scene.in_work(RSP)));
         EXPECT_TRUE(scene.librarian_runs().empty());
@@ -177,7 +178,8 @@ TEST(ResponseFileFaults, AFullFileSystemDeletesTheFileAndEndsWith250) {
     const Snapshot before = snapshot(scene.root());
     const Result r = scene.run({"qvm", "zt", "c", "y"});
     EXPECT_EQ(r.status, 250);
-    EXPECT_EQ(r.err, banner() + "$_ZT_$.RSP: can't write\r\n\a");
+    EXPECT_EQ(r.err,
+              banner() + crlf("$_ZT_$.RSP: can't write\n" TXT_CAUSE("Insufficient disk space")) + "\a");
     EXPECT_EQ(r.out, WARNING);
     EXPECT_FALSE(exists(scene.in_work(RSP)));
     EXPECT_TRUE(scene.librarian_runs().empty());
@@ -196,7 +198,8 @@ TEST(ResponseFileFaults, AFullFileSystemDeletesTheFileAndEndsWith250) {
 // response file, no existing library taken for a new one.
 TEST(ResourceFaults, TooFewDescriptorsFailTheRunAndNeverShortenIt) {
     const std::string reason = ": Too many open files\r\n";
-    const std::string open_failed = RSP + ": can't open\r\n\a";
+    const std::string open_failed = RSP + crlf(": can't open\n" TXT_CAUSE("Too many open files")) + "\a";
+    // After the reason line, the report has no cause of its own.
     const std::string write_failed = RSP + ": can't write\r\n\a";
     auto one_reason_line = [&](const std::string& text) {
         return text.rfind("OBLIST: ", 0) == 0 && text.size() > reason.size() &&
@@ -312,7 +315,7 @@ TEST(ResourceFaults, ADirectoryTooLargeForTheMemoryFailsTheRun) {
     const Snapshot before = snapshot(scene.root());
     const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
     EXPECT_EQ(r.status, 250);
-    EXPECT_EQ(r.err, banner() + "OBLIST: can't read current directory: Cannot allocate memory\r\n");
+    EXPECT_EQ(r.err, banner() + "OBLIST: can't read current directory: Insufficient memory\r\n");
     EXPECT_EQ(r.out, "");
     EXPECT_EQ(changes(before, snapshot(scene.root())), std::vector<std::string>{});
 }

@@ -35,7 +35,7 @@
 namespace faults {
 namespace {
 
-const std::string OPEN_FAILED = "$_ZT_$.RSP: can't open\r\n\a";
+const std::string OPEN_FAILED = crlf("$_ZT_$.RSP: can't open\n" TXT_CAUSE("Access denied")) + "\a";
 
 void make_link(const std::string& target, const std::string& path) {
     ASSERT_EQ(symlink(target.c_str(), path.c_str()), 0) << path;

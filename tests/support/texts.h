@@ -36,6 +36,10 @@
 // users may swap it.
 #define TXT_WARN_SHARED_DIR "OBLIST: Warning - the current directory is writable by other users\n"
 // No lock of the user's own could be had: the run goes on without one.
+// The cause of a failure as every build words it (dos/dos_error.cc), as
+// the second line of the report of a response file that cannot be made
+// or written: "$_ZT_$.RSP: can't open\n" TXT_CAUSE("Access denied") "\a".
+#define TXT_CAUSE(text) "        " text "\n"
 // The response file for a new QVMZTC.LIB from A.OBJ and B.OBJ.
 #define TXT_ZT_NEW_AB "QVMZTC.LIB/B/C\n+A.OBJ &\n+B.OBJ &\n\nQVMZTC.LST;\n"
 

@@ -255,7 +255,7 @@ inline const WindowsCase WINDOWS_CASES[] = {
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A, .kept = false, .tail = "@ $_ZT_$.RSP"},
      .argv0 = "%ROOT%\\BIN\xe9\\ZLIB.EXE"},
     {.c = {.name = "LIBALPHA", .files = "A.OBJ ZLIB.EXE=0", .args = {"\u03b1", "zt", "c", "y"},
-           .status = 250, .out = TXT_WARN_LIB, .err = "$_ZT_$.RSP: can't write\n\a"}},
+           .status = 250, .out = TXT_WARN_LIB, .err = "$_ZT_$.RSP: can't write\n" TXT_CAUSE("General failure") "\a"}},
     // A file where a folder should be: warned about, as the POSIX build
     // does, whatever error code the search gives; a missing folder or
     // drive stays silent.
