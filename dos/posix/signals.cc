@@ -75,7 +75,6 @@ bool interrupt_set(sigset_t* set) {
 // a core file leaves none of it.
 void on_interrupt(int sig) {
     const bool own = getpid() == guard.owner;
-    if (own) remove_directory_lock();
     if (own && guard.armed != 0) {
         struct stat st;
         if (fstatat(guard.dir_fd, guard.name, &st, AT_SYMLINK_NOFOLLOW) == 0 &&
@@ -83,6 +82,10 @@ void on_interrupt(int sig) {
             (void)unlinkat(guard.dir_fd, guard.name, 0);
         }
     }
+    // The lock file after the response file: a run that comes once the
+    // lock file is gone takes a new one and may make its own response file
+    // in place of this one's.
+    if (own) remove_directory_lock();
     struct rlimit no_core {
         0, 0
     };
