@@ -137,11 +137,6 @@ int main(int argc, char** argv) {
     write_run_files(launcher, job_text, configuration(drives, run_state.private_dir, dos_dir));
     umask(022);
 
-    start_emulator(emulator);
-    if (!wait_for_emulator(limit)) {
-        stop_emulator();
-        fail(upper(job.base) + " did not end within " + std::to_string(limit) +
-             " seconds (DOSRUN_TIME_LIMIT) and was stopped");
-    }
+    run_emulator(emulator, limit, upper(job.base));
     return deliver_result(drives.program_dos);
 }

@@ -10,6 +10,8 @@
 #include <unistd.h>
 
 #include "dos/posix/emulator_path.h"
+#include "early_start.h"
+#include "emulator_kind.h"
 #include "host_files.h"
 #include "run.h"
 
@@ -166,13 +168,66 @@ void start_emulator(const std::string& emulator) {
     }
 }
 
-bool wait_for_emulator(long limit) {
+bool wait_for_emulator(double deadline) {
     int status = 0;
     int sig = 0;
-    const bool ended =
-        wait_emulator(limit > 0 ? now() + static_cast<double>(limit) : -1.0, &status, &sig, true);
-    if (sig != 0) die_by(sig);
+    const bool ended = wait_emulator(deadline, &status, &sig, true);
+    if (sig != 0) {
+        // Before the program began nothing is lost: DOSBox ends at once.
+        if (!begun()) kill_emulator();
+        die_by(sig);
+    }
     return ended;
+}
+
+void kill_emulator() {
+    if (run_state.emulator <= 0) return;
+    const pid_t pid = run_state.emulator;
+    (void)kill(-pid, SIGKILL);
+    (void)kill(pid, SIGKILL);
+    int status;
+    while (waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+    }
+    run_state.emulator = -1;
+}
+
+void run_emulator(const std::string& emulator, long limit, const std::string& program) {
+    Start s;
+    s.deadline = limit > 0 ? now() + static_cast<double>(limit) : -1.0;
+    s.early = identity_of(emulator, &s.judged) && early_start_known(emulator, s.judged);
+    const auto timed_out = [&] {
+        stop_emulator();
+        fail(program + " did not end within " + std::to_string(limit) +
+             " seconds (DOSRUN_TIME_LIMIT) and was stopped");
+    };
+    for (int attempt = 1;; ++attempt) {
+        reset_start_files();
+        if (!s.early) write_go();
+        s.sent = false;
+        s.sent_at = s.start_seen = 0;
+        start_emulator(emulator);
+        s.started = now();
+        if (s.early) {
+            const BringUp how = bring_up(run_state.emulator, s);
+            if (how == BringUp::SIGNALLED) die_by(s.signal);
+            if (how == BringUp::TIMED_OUT) timed_out();
+            if (how == BringUp::HUNG) {
+                note_start("no START: killed, started again without the interrupt", s);
+                s.early = false;
+                continue;
+            }
+        }
+        if (run_state.emulator > 0 && !wait_for_emulator(s.deadline)) timed_out();
+        if (s.sent && !begun() && attempt == 1) {
+            note_start("ended before BEGUN: started again without the interrupt", s);
+            s.early = false;
+            continue;
+        }
+        note_start("ended", s);
+        if (begun() && file_text(run_state.private_dir + "/RC").empty())
+            fail("DOSBox ended while " + program + " ran: the run was cut short" + emulator_complaint());
+        return;
+    }
 }
 
 void stop_emulator() {

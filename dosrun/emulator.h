@@ -33,9 +33,21 @@ sigset_t run_signals();
 // private directory; the run fails when it cannot be started.
 void start_emulator(const std::string& emulator);
 
-// Waits until the emulator has ended or `limit` seconds (0: none) have
-// passed: true when it ended.  A signal that ends a run ends dosrun by it.
-bool wait_for_emulator(long limit);
+// Waits until the emulator has ended or the `deadline` (CLOCK_MONOTONIC
+// seconds; negative: none) has passed: true when it ended.  A signal that
+// ends a run ends dosrun by it, DOSBox killed at once when the program
+// has not begun.
+bool wait_for_emulator(double deadline);
+
+// Kills DOSBox, if it runs, and returns once it has ended.
+void kill_emulator();
+
+// Runs the emulator until it has ended, with the early start when it is a
+// DOSBox that allows it (early_start.h), starting it again when that start
+// failed before the program began; the run fails when `limit` seconds (0:
+// none) pass first, or when DOSBox ended while the program (`program`, its
+// name) ran.
+void run_emulator(const std::string& emulator, long limit, const std::string& program);
 
 // Stops DOSBox, if it runs, and returns once it has ended.
 void stop_emulator();

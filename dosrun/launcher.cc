@@ -8,7 +8,13 @@
 //          from byte 256 the environment block (NAME=value entries, each
 //          zero-terminated, then an empty one)
 //   EMPTY  an empty file: the program's standard input, which ends at once
+//   GO     empty until the runner lets the program start (one byte)
 // and writes
+//   START  at once, empty: the DOS side is up
+//   BEGUN  empty, just before the program starts, once GO holds a byte
+//          and DOSBox has had a few milliseconds to act on what came
+//          before (an interrupt that ends it ends it here, before the
+//          program has done anything)
 //   OUT    the program's standard output and standard error
 //   RC     three bytes: 'R', the exit code and the way the program ended
 //          (INT 21h 4Dh: AL, AH), or 'E' and the load-and-execute error
@@ -34,6 +40,10 @@ constexpr unsigned short JOB_TAIL = 128;
 constexpr unsigned short JOB_ENV = 256;
 constexpr unsigned short JOB_MAX = 256 + 0x4000;
 
+// How long DOSBox runs on after GO before the program starts: a few of
+// its event loop's passes.
+constexpr unsigned long SETTLE_MICRO = 4000;
+
 // The job, paragraph-aligned, so that its environment block starts a
 // segment of its own (the runner pads the tail to keep byte 256 aligned).
 alignas(16) char job[JOB_MAX + 16];
@@ -54,15 +64,52 @@ void path_of(const char* file) {
     }
 }
 
-void write_result(unsigned char kind, unsigned char a, unsigned char b) {
-    const unsigned char bytes[3] = {kind, a, b};
-    path_of("RC");
+// Creates the file in the private directory with `count` bytes.
+void write_new(const char* file, const void* bytes, unsigned short count) {
+    path_of(file);
     Registers create{0x3C00, 0, 0, offset_of(name), 0, 0};
     if (int21(create)) return;
-    Registers write{0x4000, create.ax, 3, offset_of(bytes), 0, 0};
+    Registers write{0x4000, create.ax, count, offset_of(bytes), 0, 0};
     int21(write);
     Registers close{0x3E00, create.ax, 0, 0, 0, 0};
     int21(close);
+}
+
+void write_result(unsigned char kind, unsigned char a, unsigned char b) {
+    const unsigned char bytes[3] = {kind, a, b};
+    write_new("RC", bytes, 3);
+}
+
+// Waits `micro` microseconds of emulated time (the BIOS wait, INT 15h
+// 86h); DOSBox runs its event loop once an emulated millisecond, also
+// meanwhile.
+void wait_micro(unsigned long micro) {
+    unsigned short ax = 0x8600;
+    unsigned short cx = static_cast<unsigned short>(micro >> 16);
+    unsigned short dx = static_cast<unsigned short>(micro);
+    __asm__ volatile("int $0x15" : "+a"(ax), "+c"(cx), "+d"(dx) : : "memory", "cc");
+}
+
+// Whether GO holds a byte yet.
+bool may_go() {
+    path_of("GO");
+    Registers open{0x3D00, 0, 0, offset_of(name), 0, 0};
+    if (int21(open)) return false;
+    char byte;
+    Registers read{0x3F00, open.ax, 1, offset_of(&byte), 0, 0};
+    const bool got = !int21(read) && read.ax == 1;
+    Registers close{0x3E00, open.ax, 0, 0, 0, 0};
+    int21(close);
+    return got;
+}
+
+// The handshake with the runner: START, then GO, a few milliseconds in
+// which DOSBox acts on any interrupt that came before, then BEGUN.
+void handshake() {
+    write_new("START", "", 0);
+    while (!may_go()) wait_micro(1000);
+    wait_micro(SETTLE_MICRO);
+    write_new("BEGUN", "", 0);
 }
 
 [[noreturn]] void fail(unsigned short error) {
@@ -91,6 +138,7 @@ extern "C" [[noreturn]] void launcher_main() {
     Registers shrink{0x4A00, 0x1000, 0, 0, 0, 0};
     int21(shrink);
 
+    handshake();
     path_of("JOB");
     Registers open{0x3D00, 0, 0, offset_of(name), 0, 0};
     if (int21(open)) fail(open.ax);

@@ -64,17 +64,23 @@ std::string dos_form(const std::string& host) {
     return s;
 }
 
-// A copy of STANDIN.EXE at `path`, patched to exit with `code` or, for
-// code -1, to loop for ever.
-void make_dos_librarian(const std::string& path, int code) {
+// A copy of STANDIN.EXE at `path`, patched to act as `action` with the
+// byte `code` (tests/dosrun/standin_exe.cc).
+void make_standin(const std::string& path, char action, int code) {
     std::string image = support::read_file(STANDIN_EXE);
     const std::string marker = "OBLIST-DOSRUN-STANDIN:";
     const size_t at = image.find(marker);
     ASSERT_NE(at, std::string::npos);
-    image[at + marker.size()] = static_cast<char>(code < 0 ? 0 : code);
-    image[at + marker.size() + 1] = code < 0 ? 'l' : 'x';
+    image[at + marker.size()] = static_cast<char>(code);
+    image[at + marker.size() + 1] = action;
     fs::create_directories(fs::path(path).parent_path());
     support::write_file(path, image, 0755);
+}
+
+// A copy of STANDIN.EXE at `path`, patched to exit with `code` or, for
+// code -1, to loop for ever.
+void make_dos_librarian(const std::string& path, int code) {
+    make_standin(path, code < 0 ? 'l' : 'x', code < 0 ? 0 : code);
 }
 
 // The command line of a process; empty when it has ended meanwhile (its
@@ -263,11 +269,13 @@ Ran run_row(const Row& row) {
     if (row.librarian[0] != '\0') make_dos_librarian(r.dir + "/" + row.librarian, row.code);
 
     // The lock files in a runtime directory of the row's own, so that
-    // HOME shows what DOSBox writes alone.
+    // HOME shows what DOSBox writes alone; the emulator's kind kept in a
+    // cache directory of the tier's.
     fs::create_directories(base + "/RUN");
     std::map<std::string, std::string> env{{"TMPDIR", r.tmpdir},
                                            {"HOME", r.home},
                                            {"XDG_RUNTIME_DIR", base + "/RUN"},
+                                           {"XDG_CACHE_HOME", scratch + "/CACHE"},
                                            {"DOSRUN_TIME_LIMIT", "60"}};
     env["PATH"] = row.path != nullptr ? replace_all(row.path, "%ROOT%", r.dir) : "/usr/bin:/bin";
     env["OBLIST_DOSBOX"] = row.emulator ? dosbox_program : "";
@@ -493,6 +501,79 @@ TEST_F(DosrunTier, AnswersHelpAndVersion) {
         EXPECT_EQ(r.status, c.status);
         EXPECT_EQ(c.status == 0 ? r.out : r.err, c.text);
         EXPECT_EQ(c.status == 0 ? r.err : r.out, "");
+    }
+}
+
+// The early start's handshake (dosrun/early_start.h) with an interrupt
+// placed on purpose: in the splash (dosrun's own, sent while START is
+// absent, also when dosrun inherited SIGINT ignored), between START and
+// GO, and right after GO.  The program (the stand-in's 'm' run: N.BEG,
+// a count, N.END, status 3 when N.BEG was there already) runs once and to
+// its end, started again when the interrupt ended DOSBox before BEGUN;
+// the only other outcome allowed is a run that dosrun reports cut short,
+// which it never starts again.  Each case runs a few times, all at once.
+struct Placement {
+    const char* name;
+    const char* at;          // DOSRUN_TEST_SIGNAL
+    bool inherit_ignored;    // dosrun starts with SIGINT ignored
+    const char* start_note;  // in what DOSRUN_VERBOSE says of the first start
+};
+// (The rare start that hangs is started again too, and says so.)
+const Placement PLACEMENTS[] = {
+    {"SPLASH", "", false, "(interrupt sent at"},
+    {"IGNORED", "", true, "(interrupt sent at"},
+    {"BEFOREGO", "go", false, ": started again without the interrupt"},
+    {"AFTERGO", "begun", false, nullptr},
+};
+constexpr int PLACEMENT_RUNS = 3;
+
+TEST_F(DosrunTier, InterruptPlacedOnPurpose) {
+    const size_t count = std::size(PLACEMENTS) * PLACEMENT_RUNS;
+    std::vector<support::Result> results(count);
+    std::vector<std::string> dirs(count);
+    std::vector<std::string> tmpdirs(count);
+    std::vector<std::thread> threads;
+    for (size_t i = 0; i < count; ++i) {
+        const Placement& p = PLACEMENTS[i / PLACEMENT_RUNS];
+        const std::string base = scratch + "/" + p.name + std::to_string(i % PLACEMENT_RUNS);
+        dirs[i] = base + "/CASE";
+        tmpdirs[i] = base + "/TMP";
+        fs::create_directories(dirs[i]);
+        fs::create_directories(tmpdirs[i]);
+        make_standin(dirs[i] + "/MARK.EXE", 'm', 20);
+        support::Spawn spawn{.program = DOSRUN_BINARY,
+                             .args = {"MARK.EXE", "N"},
+                             .dir = dirs[i],
+                             .env = {{"TMPDIR", tmpdirs[i]},
+                                     {"PATH", "/usr/bin:/bin"},
+                                     {"OBLIST_DOSBOX", dosbox_program},
+                                     {"XDG_CACHE_HOME", scratch + "/CACHE"},
+                                     {"DOSRUN_VERBOSE", "1"},
+                                     {"DOSRUN_TEST_SIGNAL", p.at}},
+                             .timeout_seconds = 60};
+        if (p.inherit_ignored) spawn.ignored_signals = {SIGINT};
+        threads.emplace_back([&results, i, spawn] { results[i] = support::run(spawn); });
+    }
+    for (auto& t : threads) t.join();
+    for (size_t i = 0; i < count; ++i) {
+        const Placement& p = PLACEMENTS[i / PLACEMENT_RUNS];
+        const support::Result& r = results[i];
+        SCOPED_TRACE(std::string(p.name) + " " + r.err);
+        EXPECT_FALSE(r.timed_out);
+        const bool cut_short = r.err.find("the run was cut short") != std::string::npos;
+        const std::vector<std::string> whole{"MARK.EXE", "N.BEG", "N.END"};
+        const std::vector<std::string> begun{"MARK.EXE", "N.BEG"};
+        if (cut_short && p.start_note == nullptr) {
+            EXPECT_EQ(r.status, 255);
+            EXPECT_EQ(support::listing(dirs[i]), begun);
+        } else {
+            EXPECT_EQ(r.status, 0);
+            EXPECT_EQ(support::listing(dirs[i]), whole);
+        }
+        if (p.start_note != nullptr) {
+            EXPECT_NE(r.err.substr(0, r.err.find('\n')).find(p.start_note), std::string::npos);
+        }
+        EXPECT_TRUE(empty_dir(tmpdirs[i]));
     }
 }
 

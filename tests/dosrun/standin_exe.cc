@@ -6,6 +6,10 @@
 //   byte 1  'x' record and exit; 'l' loop for ever before anything else;
 //           'b' busy: count down from byte 0 times 1,000,000, then record
 //           and exit 0 (the CPU-bound run of bench/dosrun_bench.sh)
+//           'm' markers: make NAME.BEG (NAME the tail's first word), which
+//           must be new (else exit 3 at once: the program ran twice), count
+//           down from byte 0 times 100,000, make NAME.END, exit 0, and
+//           record nothing else
 // Records:
 //   TAIL.BIN  the command tail, length byte through carriage return
 //   SEEN.RSP  a copy of the response file the tail names after "@ "
@@ -82,12 +86,46 @@ unsigned short environment_lines() {
     return n;
 }
 
+// Makes an empty file; false when it exists already (or cannot be made).
+bool make_new(const char* file) {
+    Registers create{0x5B00, 0, 0, offset_of(file), 0, 0};
+    if (int21(create)) return false;
+    Registers close{0x3E00, create.ax, 0, 0, 0, 0};
+    int21(close);
+    return true;
+}
+
+[[noreturn]] void exit_with(unsigned char status) {
+    for (;;) {
+        Registers r{static_cast<unsigned short>(0x4C00 | status), 0, 0, 0, 0, 0};
+        int21(r);
+    }
+}
+
+// The 'm' run: NAME.BEG, the count, NAME.END.
+[[noreturn]] void markers(unsigned char count) {
+    const unsigned short length = static_cast<unsigned char>(at(0x80));
+    unsigned short i = 0x81;
+    while (i < 0x81 + length && at(i) == ' ') ++i;
+    unsigned short n = 0;
+    while (i < 0x81 + length && at(i) != ' ' && at(i) != '\r' && n < 8) name[n++] = at(i++);
+    const char begun[] = ".BEG";
+    for (unsigned short k = 0; k < sizeof begun; ++k) name[n + k] = begun[k];
+    if (!make_new(name)) exit_with(3);
+    unsigned long left = count * 100000UL;
+    if (left != 0) __asm__ volatile("1: decl %0\n\tjnz 1b" : "+r"(left) : : "cc");
+    const char ended[] = ".END";
+    for (unsigned short k = 0; k < sizeof ended; ++k) name[n + k] = ended[k];
+    exit_with(make_new(name) ? 0 : 4);
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void standin_main() {
     const unsigned char code = static_cast<unsigned char>(config[sizeof config - 3]);
     const char action = config[sizeof config - 2];
     if (action == 'l') __asm__ volatile("1: jmp 1b");
+    if (action == 'm') markers(code);
     if (action == 'b' && code != 0) {
         unsigned long n = code * 1000000UL;
         __asm__ volatile("1: decl %0\n\tjnz 1b" : "+r"(n) : : "cc");
@@ -139,9 +177,5 @@ extern "C" [[noreturn]] void standin_main() {
     const char line[] = "STANDIN LIBRARIAN RAN\r\n";
     Registers out{0x4000, 1, sizeof line - 1, offset_of(line), 0, 0};
     int21(out);
-    const unsigned char status = action == 'b' ? 0 : code;
-    for (;;) {
-        Registers r{static_cast<unsigned short>(0x4C00 | status), 0, 0, 0, 0, 0};
-        int21(r);
-    }
+    exit_with(action == 'b' ? 0 : code);
 }
