@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <errno.h>
 #include <fcntl.h>
+#include <math.h>
 #include <signal.h>
 #include <stdio.h>
 #include <stdlib.h>
@@ -177,7 +178,7 @@ void note_start(const char* what, const Start& s) {
     const char* verbose = getenv("DOSRUN_VERBOSE");
     if (verbose == nullptr || verbose[0] == '\0') return;
     char line[200];
-    const auto ms = [&](double t) { return t > 0 ? static_cast<int>((t - s.started) * 1000 + 0.5) : -1; };
+    const auto ms = [&](double t) { return t > 0 ? static_cast<int>(lround((t - s.started) * 1000)) : -1; };
     const int n = snprintf(line, sizeof line, "dosrun: start: %s (interrupt %s at %d ms, START at %d ms)\n",
                            what, s.sent ? "sent" : "not sent", ms(s.sent_at), ms(s.start_seen));
     if (n > 0) (void)dos::write_all(STDERR_FILENO, line, static_cast<size_t>(n));

@@ -54,7 +54,7 @@ std::string cache_dir() {
         return "";
     }
     (void)mkdir(parent.c_str(), 0700);
-    const std::string dir = parent + "/dosrun";
+    std::string dir = parent + "/dosrun";
     (void)mkdir(dir.c_str(), 0700);
     if (!kept_by_user(parent, true) || !kept_by_user(dir, false)) return "";
     return dir;
