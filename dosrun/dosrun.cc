@@ -82,6 +82,21 @@ Options read_options(int argc, char** argv) {
     return o;
 }
 
+// DOSRUN_TEST_PAUSE_FIFO names a FIFO that the run reads to its end
+// between its judgement of the directories and DOSBox's start: a test
+// makes a change there, as another user might, at a moment of its
+// choosing.
+void pause_for_test() {
+    const char* fifo = getenv("DOSRUN_TEST_PAUSE_FIFO");
+    if (fifo == nullptr || fifo[0] == '\0') return;
+    const int fd = open(fifo, O_RDONLY | O_CLOEXEC);
+    if (fd < 0) fail_errno(fifo);
+    char byte;
+    while (read(fd, &byte, 1) > 0) {
+    }
+    (void)close(fd);  // read-only
+}
+
 // A lone --help or --version is answered as oblist answers it: on
 // standard output, LF line ends, status 0; when standard output refuses
 // the answer, a line on standard error and dosrun's failure status.
@@ -128,14 +143,16 @@ int main(int argc, char** argv) {
     const std::string emulator = o.emulator.empty() ? find_emulator() : o.emulator;
     const long limit = time_limit();
 
-    // The private directory and its files, for the user alone.
-    umask(077);
-    const std::string dos_dir = make_private_dir();
+    // The private directory and its files, for the user alone; what the
+    // program makes gets the caller's umask.
+    const mode_t caller_umask = umask(077);
+    const std::string dos_dir = make_private_dir(drives);
     link_drives(drives);
     const std::string launcher = launcher_image(dos_dir);
     const std::string job_text = job_file(drives, job.tail, dos_dir);
     write_run_files(launcher, job_text, configuration(drives, run_state.private_dir, dos_dir));
-    umask(022);
+    (void)umask(caller_umask);
+    pause_for_test();
 
     run_emulator(emulator, limit, upper(job.base));
     return deliver_result(drives.program_dos);

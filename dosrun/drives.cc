@@ -1,8 +1,12 @@
 #include "drives.h"
 
+#include <fcntl.h>
 #include <stdlib.h>
 #include <string.h>
+#include <unistd.h>
 
+#include "dos/posix/dir_trust.h"
+#include "dos/posix/short_name.h"
 #include "dos_path.h"
 #include "host_files.h"
 #include "lists.h"
@@ -33,22 +37,86 @@ void check_climb(const Drives& d, const std::string& word) {
              std::string(1, d.cwd_letter) + ": (its host path is no DOS path)");
 }
 
-// The current directory in DOS terms.  (A DOS current directory holds at
-// most 64 characters after "C:".)
-void place_current_dir(Drives& d) {
-    d.cwd_dos = dos_form(d.cwd);
-    if (!fits_current_dir(d.cwd_dos)) {
-        d.cwd_drive = true;
-        d.cwd_letter = free_letter(d);
-        d.cwd_dos = std::string(1, d.cwd_letter) + ":\\";
+bool cwd_trusted_anyway() {
+    const char* value = getenv("OBLIST_TRUST_CWD");
+    return value != nullptr && value[0] != '\0';
+}
+
+// The DOS form of the host path `rest` below the directory `base`
+// ("\\X\\Y", "" for the directory itself), or "\\?" when it has none.
+std::string dos_below(const std::string& base, const std::string& rest) {
+    std::string dos;
+    std::string dir = base;
+    for (const std::string& part : components(rest)) {
+        if (!dos::is_short_name(part.c_str()) || dos::has_case_twin(dir.c_str(), part.c_str())) return "\\?";
+        dos += "\\" + upper(part);
+        dir += "/" + part;
     }
+    return dos;
+}
+
+// The current directory in DOS terms: on C: when every directory from the
+// root down is safe to look names up in and its DOS path fits, else below
+// the highest directory from which that holds, or itself.  (A DOS current
+// directory holds at most 64 characters after "C:".)
+void place_current_dir(Drives& d) {
+    dos::DirVerdict v;
+    if (!dos::judge_dir(d.cwd.c_str(), v)) {
+        if (!cwd_trusted_anyway()) fail(std::string(v.why) + " (the current directory; OBLIST_TRUST_CWD)");
+        v.fd = open(d.cwd.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        if (v.fd < 0) fail_errno("cannot open the current directory");
+        v.base_length = strlen(v.path);
+    }
+    d.cwd_dos = v.base_length == 1 ? dos_form(d.cwd) : "";
+    if (fits_current_dir(d.cwd_dos)) {
+        (void)close(v.fd);  // read-only: C: reaches it safely by its path
+        return;
+    }
+    d.cwd_drive = true;
+    d.cwd_letter = free_letter(d);
+    const std::string resolved = v.path;
+    std::string base = resolved.substr(0, v.base_length == 1 ? resolved.size() : v.base_length);
+    std::string below = dos_below(base, resolved.substr(base.size()));
+    if (below.find('?') != std::string::npos || 3 + below.size() > 2 + DOS_DIR_MAX) {
+        base = resolved;
+        below.clear();
+    }
+    d.cwd_base = base;
+    d.cwd_fd = base == resolved ? v.fd : open(base.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (d.cwd_fd != v.fd) (void)close(v.fd);  // read-only, nothing to lose
+    if (d.cwd_fd < 0) fail_errno("cannot open " + base);
+    d.cwd_dos = std::string(1, d.cwd_letter) + ":" + (below.empty() ? "\\" : below);
 }
 
 std::string mount(char letter, const std::string& host) {
     return std::string("mount ") + letter + " " + host + "\n";
 }
 
+// Whether DOS may look the names of a list's element up in its host
+// directory `host` ("" when the element is on a drive of its own): one
+// that is missing is left out, one that fails the rule with a warning.
+bool safe_list_dir(const Drives& d, const char* name, const std::string& element, const std::string& host) {
+    if (host.empty()) return true;
+    if (d.cwd_drive && host.compare(0, d.cwd.size(), d.cwd) == 0 &&
+        (host.size() == d.cwd.size() || host[d.cwd.size()] == '/'))
+        return true;  // below the current directory, on its drive
+    dos::DirVerdict v;
+    const bool judged = dos::judge_dir(host.c_str(), v);
+    if (v.fd >= 0) (void)close(v.fd);  // read-only, nothing to lose
+    if (judged && v.base_length == 1) return true;
+    if (access(host.c_str(), F_OK) != 0) return false;
+    const std::string why = judged ? "another user can write a directory above it" : v.why;
+    const std::string line =
+        "dosrun: warning - " + std::string(name) + " element " + element + " left out: " + why + "\n";
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+    return false;
+}
+
 }  // namespace
+
+std::string pin(int fd) {
+    return "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(fd);
+}
 
 std::vector<std::string> named_texts(char* const* args, int count) {
     std::vector<std::string> texts;
@@ -107,33 +175,44 @@ Drives map_drives(const std::string& cwd, const std::vector<std::string>& texts)
 void place_program(Drives& d, const std::string& program, const std::string& base) {
     const std::string host = absolute(d.cwd, program);
     d.program_dir = host.substr(0, host.rfind('/'));
-    const std::string dir_dos = dos_form(d.program_dir.empty() ? "/" : d.program_dir);
+    if (d.program_dir.empty()) d.program_dir = "/";
+    dos::DirVerdict v;
+    if (!dos::judge_dir(d.program_dir.c_str(), v))
+        fail(std::string(v.why) + " (the directory of " + program + ")");
+    const std::string dir_dos = v.base_length == 1 ? dos_form(v.path) : "";
     if (!fits_current_dir(dir_dos)) {
         d.program_drive = true;
         d.program_letter = free_letter(d);
         d.program_dos = std::string(1, d.program_letter) + ":\\" + upper(base);
+        d.program_fd = v.fd;
     } else {
         d.program_dos = dir_dos + (dir_dos.back() == '\\' ? "" : "\\") + upper(base);
+        (void)close(v.fd);  // read-only: C: reaches it safely by its path
     }
+    d.private_letter = free_letter(d);
 }
 
-std::string dos_list(const Drives& d, const std::string& value) {
+std::string dos_list(const Drives& d, const char* name, const std::string& value) {
     std::string out;
     for (std::string e : dos_list_elements(value)) {
         std::string dos;
+        std::string host;
         if (has_drive(e)) {
             for (char& c : e)
                 if (c == '/') c = '\\';
             dos = e;
+            // A DOS path of the caller's, passed on as it is.
         } else if (e[0] == '/') {
-            dos = dos_form(absolute("/", e));
+            host = absolute("/", e);
+            dos = dos_form(host);
         } else {
             check_climb(d, e);
-            dos = d.cwd_drive ? e : dos_form(absolute(d.cwd, e));
+            host = absolute(d.cwd, e);
+            dos = d.cwd_drive ? e : dos_form(host);
             for (char& c : dos)
                 if (c == '/') c = '\\';
         }
-        if (dos.empty()) continue;
+        if (dos.empty() || !safe_list_dir(d, name, e, host)) continue;
         if (!out.empty()) out += ';';
         out += dos;
     }
@@ -146,6 +225,7 @@ std::string mount_lines(const Drives& d, const std::string& private_dir) {
         const char letter = static_cast<char>(l - 'a' + 'A');
         if (d.cwd_drive && letter == d.cwd_letter) lines += mount(letter, private_dir + "/CWD");
         else if (d.program_drive && letter == d.program_letter) lines += mount(letter, private_dir + "/PRG");
+        else if (letter == d.private_letter) lines += mount(letter, private_dir);
         else if (l == 'c' || d.named[l - 'a']) lines += mount(letter, "/");
     }
     return lines;

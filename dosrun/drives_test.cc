@@ -83,14 +83,17 @@ TEST(DosPath, PathsByTheirText) {
     }
 }
 
-// A scratch tree in /tmp under a DOS name: SUB/, a long name, a name with
-// a blank, two spellings of one name, and a path of more than 64
-// characters in DOS form.
+// A scratch tree under a DOS name in the home directory (where no other
+// user can write a directory on the way, so C: holds): SUB/, a long name,
+// a name with a blank, two spellings of one name, and a path of more than
+// 64 characters in DOS form.
 class DriveTree : public ::testing::Test {
 protected:
     void SetUp() override {
-        char templ[] = "/tmp/DTXXXXXX";
-        ASSERT_NE(mkdtemp(templ), nullptr);
+        const char* home = getenv("HOME");
+        ASSERT_NE(home, nullptr);
+        string templ = string(home) + "/DTXXXXXX";
+        ASSERT_NE(mkdtemp(templ.data()), nullptr);
         root_ = templ;
         for (const char* dir :
              {"/SUB", "/LongDirectory", "/a b", "/Twin", "/twin", "/D1", "/D1/D2345678",
@@ -99,7 +102,7 @@ protected:
               "/D1/D2345678/D3456789/D4567890/D5678901/D6789012/D7890123"})
             ASSERT_EQ(mkdir((root_ + dir).c_str(), 0700), 0) << dir;
         dos_ = dosrun::dos_form(root_);
-        ASSERT_FALSE(dos_.empty()) << root_ << " has a case twin in /tmp";
+        ASSERT_FALSE(dos_.empty()) << root_ << " is no DOS path";
         for (const char* name : {"PATH", "LIB", "INCLUDE"}) unsetenv(name);
     }
     void TearDown() override { std::filesystem::remove_all(root_); }
@@ -169,7 +172,7 @@ TEST_F(DriveTree, ARelativePathMayNotClimbOutOfTheCurrentDirectorysOwnDrive) {
                 "climbs out");
     setenv("LIB", "../lib", 1);
     dosrun::Drives d = dosrun::map_drives(root_ + "/a b", {});
-    EXPECT_EXIT((void)dosrun::dos_list(d, "../lib"), ::testing::ExitedWithCode(255),
+    EXPECT_EXIT((void)dosrun::dos_list(d, "LIB", "../lib"), ::testing::ExitedWithCode(255),
                 "'\\.\\./lib' climbs out");
 }
 
@@ -191,7 +194,7 @@ TEST_F(DriveTree, AListInDosForm) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.value);
-        EXPECT_EQ(dosrun::dos_list(*row.d, row.value), row.dos);
+        EXPECT_EQ(dosrun::dos_list(*row.d, "LIB", row.value), row.dos);
     }
 }
 
@@ -202,15 +205,68 @@ TEST_F(DriveTree, TheProgramsDirectoryAndTheMountLines) {
     EXPECT_EQ(d.program_letter, 'F');  // D: is the current directory's, E: named
     EXPECT_EQ(d.program_dir, root_ + "/LongDirectory");
     EXPECT_EQ(d.program_dos, "F:\\ZLIB.EXE");
-    EXPECT_EQ(dosrun::mount_lines(d, "/P"), "mount C /\nmount D /P/CWD\nmount E /\nmount F /P/PRG\n");
+    EXPECT_EQ(d.private_letter, 'G');  // the private directory's drive comes last
+    EXPECT_EQ(dosrun::mount_lines(d, "/P"),
+              "mount C /\nmount D /P/CWD\nmount E /\nmount F /P/PRG\nmount G /P\n");
 
     dosrun::Drives c = dosrun::map_drives(root_ + "/SUB", {});
     dosrun::place_program(c, "ZLIB.EXE", "ZLIB.EXE");
     EXPECT_FALSE(c.program_drive);
     EXPECT_EQ(c.program_dos, dos_ + "\\SUB\\ZLIB.EXE");
-    dosrun::place_program(c, "/zlib.exe", "zlib.exe");
-    EXPECT_EQ(c.program_dos, "C:\\ZLIB.EXE");
-    EXPECT_EQ(dosrun::mount_lines(c, "/P"), "mount C /\n");
+    EXPECT_EQ(dosrun::mount_lines(c, "/P"), "mount C /\nmount D /P\n");
+    dosrun::Drives root = dosrun::map_drives(root_ + "/SUB", {});
+    dosrun::place_program(root, "/zlib.exe", "zlib.exe");
+    EXPECT_EQ(root.program_dos, "C:\\ZLIB.EXE");
 }
 
 }  // namespace
+
+// The current directory where DOS cannot look names up on C: safely: below
+// a directory that others may write but not rename in (sticky), the drive
+// starts at the highest directory from which every lookup is safe; a
+// directory that others may write, or one on the way that they may rename
+// or replace, is refused.
+TEST_F(DriveTree, TheCurrentDirectoryWhereAnotherUserCanWrite) {
+    const string open = root_ + "/OPEN";
+    const string shared = root_ + "/SHARED";
+    for (const string& dir : {open, open + "/IN", open + "/IN/DEEP", shared, shared + "/IN"})
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0) << dir;
+    ASSERT_EQ(chmod(open.c_str(), 01777), 0);
+    ASSERT_EQ(chmod(shared.c_str(), 0777), 0);
+    struct Row {
+        string cwd;
+        const char* dos;  // nullptr: refused
+        const char* base;
+    };
+    const Row rows[] = {
+        {open + "/IN", "D:\\", "/OPEN/IN"},
+        {open + "/IN/DEEP", "D:\\DEEP", "/OPEN/IN"},
+        {root_ + "/SUB", nullptr, nullptr},  // on C:
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.cwd);
+        const dosrun::Drives d = dosrun::map_drives(row.cwd, {});
+        EXPECT_EQ(d.cwd_drive, row.dos != nullptr);
+        if (row.dos == nullptr) continue;
+        EXPECT_EQ(d.cwd_dos, row.dos);
+        EXPECT_EQ(d.cwd_base, root_ + row.base);
+        EXPECT_GE(d.cwd_fd, 0);
+        EXPECT_EQ(dosrun::pin(d.cwd_fd),
+                  "/proc/" + std::to_string(getpid()) + "/fd/" + std::to_string(d.cwd_fd));
+    }
+    EXPECT_EXIT(dosrun::map_drives(open, {}), ::testing::ExitedWithCode(255),
+                "another user can write .*/OPEN \\(the current directory; OBLIST_TRUST_CWD\\)");
+    EXPECT_EXIT(dosrun::map_drives(shared + "/IN", {}), ::testing::ExitedWithCode(255),
+                "another user can rename or replace .*/SHARED/IN");
+    setenv("OBLIST_TRUST_CWD", "1", 1);
+    EXPECT_TRUE(dosrun::map_drives(open, {}).cwd_drive);
+    unsetenv("OBLIST_TRUST_CWD");
+    // The program's directory obeys the rule, sticky or not.
+    dosrun::Drives d = dosrun::map_drives(root_ + "/SUB", {});
+    EXPECT_EXIT(dosrun::place_program(d, open + "/ZLIB.EXE", "ZLIB.EXE"), ::testing::ExitedWithCode(255),
+                "another user can write .*/OPEN \\(the directory of");
+    dosrun::place_program(d, open + "/IN/ZLIB.EXE", "ZLIB.EXE");
+    EXPECT_TRUE(d.program_drive);
+    // A list's element where another user can write is left out.
+    EXPECT_EQ(dosrun::dos_list(d, "LIB", open + "/IN:" + root_ + "/SUB:" + root_ + "/NONE"), dos_ + "\\SUB");
+}

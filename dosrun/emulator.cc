@@ -106,7 +106,7 @@ long time_limit() {
 std::string configuration(const Drives& d, const std::string& private_dir, const std::string& dos_dir) {
     std::string autoexec = mount_lines(d, private_dir);
     autoexec += std::string(1, d.cwd_letter) + ":\n";
-    if (!d.cwd_drive) autoexec += "cd " + d.cwd_dos.substr(2) + "\n";
+    if (d.cwd_dos.size() > 3) autoexec += "cd " + d.cwd_dos.substr(2) + "\n";
     autoexec += dos_dir + "L.COM\nexit\n";
     return "[sdl]\npriority=normal,normal\noutput=surface\n"
            "[dosbox]\nmemsize=16\n"

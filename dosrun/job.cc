@@ -80,7 +80,7 @@ std::string dos_environment(const Drives& d, const HostLists& lists, const std::
         const char* value;
     } each[] = {{"PATH", lists.path}, {"LIB", lists.lib}, {"INCLUDE", lists.include}};
     for (const auto& list : each)
-        if (list.value != nullptr) add_variable(env, list.name, dos_list(d, list.value));
+        if (list.value != nullptr) add_variable(env, list.name, dos_list(d, list.name, list.value));
     add_variable(env, "TMP", tmp);
     add_variable(env, "TEMP", tmp);
     env += '\0';

@@ -1,8 +1,14 @@
-// The private directory of a run: a directory with a DOS name under
-// TMPDIR (when that is a DOS path, else /tmp), made with mode 0700, that
-// holds DOSBox's configuration, HOME and log, the DOS-side launcher and
-// its job, the links of drives of their own, and what the launcher writes
-// back (the program's output and its result); removed at the end.
+// The private directory of a run: a directory made with mode 0700 under
+// the user's private place (XDG_RUNTIME_DIR when that is a directory of
+// the user's alone, else /tmp/oblist-<uid>, made with mode 0700 and used
+// only when it is the user's, of that mode, and no other user can rename
+// it), beside the lock files.  It holds DOSBox's configuration, HOME and
+// log, the DOS-side launcher and its job, the links of drives of their
+// own, and what the launcher writes back (the program's output and its
+// result); it is a drive of its own, so no other user can make a twin of
+// a name DOS looks up in it.  A run holds LOCK inside its directory while
+// it runs; at its start it removes the directories of its user whose LOCK
+// is free (left by a run that was killed).  Removed at the end.
 #ifndef OBLIST_DOSRUN_PRIVATE_DIR_H
 #define OBLIST_DOSRUN_PRIVATE_DIR_H
 
@@ -12,11 +18,12 @@
 
 namespace dosrun {
 
-// Makes the private directory (run_state.private_dir) and returns its DOS
-// path, with a '\' at the end.
-std::string make_private_dir();
+// Makes the private directory (run_state.private_dir), after removing
+// the ones left by killed runs, and returns its DOS path ("P:\").
+std::string make_private_dir(const Drives& d);
 
-// Links the host directories of drives of their own (CWD, PRG).
+// Links the host directories of drives of their own (CWD, PRG) to their
+// pins.
 void link_drives(const Drives& d);
 
 // Writes the launcher (L.COM), its JOB, the empty file that is the

@@ -1,8 +1,9 @@
 // The dosrun tier: the POSIX program with a DOS librarian (STANDIN.EXE, an
 // MZ .EXE, tests/dosrun/standin_exe.cc) that runs in DOSBox through dosrun,
 // and dosrun called by itself.  Each case has a directory of its own under
-// a scratch folder with a DOS path, and a TMPDIR of its own there, which
-// must be empty after the run (dosrun's private directory removed).  The
+// a scratch folder with a DOS path, and a private place of its own there
+// (XDG_RUNTIME_DIR, where dosrun makes its private directory), which must
+// be empty after the run (dosrun's private directory removed).  The
 // cases run at once, each with its own DOSBox.
 #include <fcntl.h>
 #include <gtest/gtest.h>
@@ -97,7 +98,7 @@ std::string command_line_of(const std::string& pid) {
 }
 
 // The processes whose command line holds `text` (DOSBox started for a
-// case holds its TMPDIR in its -conf path).
+// case holds its private place in its -conf path).
 std::vector<int> processes_naming(const std::string& text) {
     std::vector<int> found;
     std::error_code ec;
@@ -121,6 +122,14 @@ bool poll(const std::function<bool()>& done, double seconds) {
 
 bool empty_dir(const std::string& dir) {
     return fs::is_empty(dir);
+}
+
+// Whether no private directory of dosrun is left in a private place (its
+// name begins with DR; the lock files of oblist's runs are its own).
+bool no_private_dir(const std::string& place) {
+    for (const auto& entry : fs::directory_iterator(place))
+        if (entry.path().filename().string().rfind("DR", 0) == 0) return false;
+    return true;
 }
 
 // Whether the program of a case runs: dosrun's launcher has made its
@@ -257,6 +266,7 @@ Ran run_row(const Row& row) {
     fs::create_directories(base);
     r.tmpdir = base + "/TMP";
     fs::create_directories(r.tmpdir);
+    fs::permissions(r.tmpdir, fs::perms::owner_all);
     r.home = base + "/HOME";
     fs::create_directories(r.home);
     r.dir = base + "/" + (row.dir != nullptr ? row.dir : "CASE");
@@ -268,13 +278,11 @@ Ran run_row(const Row& row) {
     support::make_fixture(base, row.beside, [](const std::string&, const std::string&) {});
     if (row.librarian[0] != '\0') make_dos_librarian(r.dir + "/" + row.librarian, row.code);
 
-    // The lock files in a runtime directory of the row's own, so that
-    // HOME shows what DOSBox writes alone; the emulator's kind kept in a
-    // cache directory of the tier's.
-    fs::create_directories(base + "/RUN");
-    std::map<std::string, std::string> env{{"TMPDIR", r.tmpdir},
-                                           {"HOME", r.home},
-                                           {"XDG_RUNTIME_DIR", base + "/RUN"},
+    // The lock files and dosrun's private directory in a private place of
+    // the row's own, so that HOME shows what DOSBox writes alone; the
+    // emulator's kind kept in a cache directory of the tier's.
+    std::map<std::string, std::string> env{{"HOME", r.home},
+                                           {"XDG_RUNTIME_DIR", r.tmpdir},
                                            {"XDG_CACHE_HOME", scratch + "/CACHE"},
                                            {"DOSRUN_TIME_LIMIT", "60"}};
     env["PATH"] = row.path != nullptr ? replace_all(row.path, "%ROOT%", r.dir) : "/usr/bin:/bin";
@@ -368,10 +376,11 @@ TEST_F(DosrunTier, TwoRunsInOneDirectory) {
     const std::string tmpdir = base + "/TMP";
     fs::create_directories(dir);
     fs::create_directories(tmpdir);
+    fs::permissions(tmpdir, fs::perms::owner_all);
     support::write_file(dir + "/A.OBJ", "");
     make_dos_librarian(dir + "/ZLIB.EXE", 0);
     const std::map<std::string, std::string> env{
-        {"TMPDIR", tmpdir}, {"PATH", "/usr/bin:/bin"}, {"OBLIST_DOSBOX", dosbox_program}};
+        {"XDG_RUNTIME_DIR", tmpdir}, {"PATH", "/usr/bin:/bin"}, {"OBLIST_DOSBOX", dosbox_program}};
     support::Result results[2];
     std::thread other([&] {
         results[1] =
@@ -418,17 +427,16 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
         const Stop& s = STOPS[i];
         const std::string base = scratch + "/" + s.name;
         dirs[i] = base + "/CASE";
-        tmpdirs[i] = base + "/TMP";
+        tmpdirs[i] = base + "/RUN";  // the lock files and the private directory
         fs::create_directories(dirs[i]);
         fs::create_directories(tmpdirs[i]);
-        fs::create_directories(base + "/RUN");
+        fs::permissions(tmpdirs[i], fs::perms::owner_all);
         support::write_file(dirs[i] + "/A.OBJ", "");
         make_dos_librarian(dirs[i] + "/ZLIB.EXE", -1);
-        threads.emplace_back([&, i, base] {
+        threads.emplace_back([&, i] {
             const Stop& stop = STOPS[i];
             const std::map<std::string, std::string> env{
-                {"TMPDIR", tmpdirs[i]},
-                {"XDG_RUNTIME_DIR", base + "/RUN"},
+                {"XDG_RUNTIME_DIR", tmpdirs[i]},
                 {"PATH", "/usr/bin:/bin"},
                 {"OBLIST_DOSBOX", dosbox_program},
                 {"DOSRUN_TIME_LIMIT", stop.signal == 0 ? "3" : "60"}};
@@ -457,13 +465,13 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
         EXPECT_EQ(normalised(results[i].out), expected);
         // DOSBox ends with its run, also when oblist is killed.
         EXPECT_TRUE(poll([&] { return processes_naming(tmpdirs[i]).empty(); }, 20)) << "DOSBox is left";
-        EXPECT_TRUE(poll([&] { return empty_dir(tmpdirs[i]); }, 20)) << "a private directory is left";
+        EXPECT_TRUE(poll([&] { return no_private_dir(tmpdirs[i]); }, 20)) << "a private directory is left";
         const std::vector<std::string> expected_files{"$_ZT_$.RSP", "A.OBJ", "ZLIB.EXE"};
         EXPECT_EQ(support::listing(dirs[i]), expected_files);
         EXPECT_EQ(support::read_file(dirs[i] + "/$_ZT_$.RSP"), rsp);
         // The lock file goes with oblist, unless it was killed.
         if (STOPS[i].signal != SIGKILL) {
-            EXPECT_TRUE(empty_dir(scratch + "/" + STOPS[i].name + "/RUN")) << "the lock file is left";
+            EXPECT_TRUE(empty_dir(tmpdirs[i])) << "the lock file is left";
         }
     }
 }
@@ -540,11 +548,12 @@ TEST_F(DosrunTier, InterruptPlacedOnPurpose) {
         tmpdirs[i] = base + "/TMP";
         fs::create_directories(dirs[i]);
         fs::create_directories(tmpdirs[i]);
+        fs::permissions(tmpdirs[i], fs::perms::owner_all);
         make_standin(dirs[i] + "/MARK.EXE", 'm', 20);
         support::Spawn spawn{.program = DOSRUN_BINARY,
                              .args = {"MARK.EXE", "N"},
                              .dir = dirs[i],
-                             .env = {{"TMPDIR", tmpdirs[i]},
+                             .env = {{"XDG_RUNTIME_DIR", tmpdirs[i]},
                                      {"PATH", "/usr/bin:/bin"},
                                      {"OBLIST_DOSBOX", dosbox_program},
                                      {"XDG_CACHE_HOME", scratch + "/CACHE"},
@@ -585,13 +594,14 @@ TEST_F(DosrunTier, MakeRecipe) {
     const std::string tmpdir = base + "/TMP";
     fs::create_directories(build);
     fs::create_directories(tmpdir);
+    fs::permissions(tmpdir, fs::perms::owner_all);
     make_dos_librarian(base + "/BIN/ZLIB.EXE", 0);
     const std::string oblist_dir = fs::path(OBLIST_BINARY).parent_path();
     const support::Result r = support::run({.program = support::find_program("make", "MAKE_PROGRAM"),
                                             .args = {"-f", RECIPE_MAKEFILE, "-j4"},
                                             .dir = build,
                                             .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
-                                                    {"TMPDIR", tmpdir},
+                                                    {"XDG_RUNTIME_DIR", tmpdir},
                                                     {"OBLIST_DOSBOX", dosbox_program}},
                                             .timeout_seconds = 120});
     EXPECT_EQ(r.status, 0) << r.out << r.err;
@@ -613,9 +623,12 @@ int main(int argc, char** argv) {
     ::testing::InitGoogleTest(&argc, argv);
     dosbox_program = support::find_program("dosbox", "OBLIST_DOSBOX");
     if (support::skipped_without(dosbox_program, "dosbox", "dosrun")) return support::SKIP_STATUS;
-    // A scratch folder whose path is a DOS path: /tmp/DTxxxxxx.
-    char templ[] = "/tmp/DTXXXXXX";
-    if (mkdtemp(templ) == nullptr) return 1;
+    // A scratch folder whose path is a DOS path on which no other user
+    // can write a directory, so that DOS paths on C: mean its files:
+    // $HOME/DTxxxxxx.
+    const char* home = getenv("HOME");
+    std::string templ = std::string(home != nullptr ? home : "/tmp") + "/DTXXXXXX";
+    if (mkdtemp(templ.data()) == nullptr) return 1;
     scratch = templ;
     const int status = RUN_ALL_TESTS();
     support::keep_or_remove_scratch(status == 0, scratch, "The dosrun scratch folder",
