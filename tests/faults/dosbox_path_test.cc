@@ -1,0 +1,267 @@
+// Attacks on the DOSBox path, as another local user would make them: a DOS
+// program run through dosrun must be as safe as a host program.  DOSBox
+// looks every name up without regard to case in every directory from its
+// drive's root down and opens every file by path, so a directory where
+// another user can add a spelling, or rename a directory on the way, would
+// let that user's program run, or their file be read, as the victim.
+//
+// The cases with another user's files run only as root (the victim is
+// SCRATCH_USER, the attacker OTHER_USER); a change made while dosrun runs
+// is made at DOSRUN_TEST_PAUSE_FIFO, between dosrun's judgement and
+// DOSBox's start, so each case is deterministic.  Every case checks that
+// nothing outside its scratch folder changed.
+#include <fcntl.h>
+#include <gtest/gtest.h>
+#include <stdlib.h>
+#include <sys/file.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include "fault_harness.h"
+#include "tests/support/ci.h"
+#include "tests/support/files.h"
+#include "tests/support/process.h"
+
+namespace {
+
+namespace fs = std::filesystem;
+
+std::string dosbox_program;
+
+// The victim's stand-in exits with 0; the attacker's with 66.
+constexpr int VICTIM_CODE = 0;
+constexpr int ATTACKER_CODE = 66;
+
+// A copy of the DOS stand-in at `path` that exits with `code`.
+void make_dos_program(const std::string& path, int code, long owner) {
+    std::string image = support::read_file(STANDIN_EXE);
+    const std::string marker = "OBLIST-DOSRUN-STANDIN:";
+    const size_t at = image.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    image[at + marker.size()] = static_cast<char>(code);
+    image[at + marker.size() + 1] = 'x';
+    support::write_file(path, image, 0755);
+    if (owner >= 0) {
+        ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(owner), static_cast<gid_t>(owner)), 0);
+    }
+}
+
+void make_dir(const std::string& path, unsigned mode, long owner) {
+    ASSERT_EQ(mkdir(path.c_str(), 0700), 0) << path;
+    ASSERT_EQ(chmod(path.c_str(), mode), 0) << path;
+    if (owner >= 0) {
+        ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(owner), static_cast<gid_t>(owner)), 0);
+    }
+}
+
+// What a run might change outside its scratch folder: the victim's place
+// in /tmp, used when XDG_RUNTIME_DIR does not pass.
+std::string outside_state() {
+    struct stat st {};
+    const std::string place = "/tmp/oblist-" + std::to_string(faults::SCRATCH_USER);
+    return lstat(place.c_str(), &st) != 0 ? "none"
+                                          : std::to_string(st.st_ino) + " " + std::to_string(st.st_mtime);
+}
+
+class DosboxPath : public ::testing::Test {
+protected:
+    void SetUp() override {
+        if (!faults::running_as_root()) {
+            if (support::under_ci()) FAIL() << "the attacks need root (other users' files)";
+            GTEST_SKIP() << "files of another user can only be made by root";
+        }
+        // The scratch folder lies in /tmp as a shared directory would.
+        char templ[] = "/tmp/DPXXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root_ = templ;
+        ASSERT_EQ(chmod(root_.c_str(), 0755), 0);
+        shared_ = root_ + "/shared";
+        make_dir(shared_, 01777, -1);
+        run_ = root_ + "/run";
+        make_dir(run_, 0700, victim);
+        home_ = root_ + "/home";
+        make_dir(home_, 0700, victim);
+    }
+    void TearDown() override {
+        if (root_.empty()) return;
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+
+    // Runs dosrun as the victim in `dir`; `during` is called once dosrun
+    // waits between its judgement and DOSBox's start (when not null).
+    support::Result run(const std::string& dir, const std::vector<std::string>& args,
+                        const std::function<void()>& during = nullptr) {
+        const std::string fifo = root_ + "/pause";
+        std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"},
+                                               {"OBLIST_DOSBOX", dosbox_program},
+                                               {"XDG_RUNTIME_DIR", run_},
+                                               {"HOME", home_},
+                                               {"DOSRUN_TIME_LIMIT", "60"}};
+        support::Spawn spawn{.program = DOSRUN_BINARY,
+                             .args = args,
+                             .dir = dir,
+                             .env = env,
+                             .user = victim,
+                             .timeout_seconds = 90};
+        if (during) {
+            EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+            EXPECT_EQ(chown(fifo.c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(victim)), 0);
+            spawn.env["DOSRUN_TEST_PAUSE_FIFO"] = fifo;
+            spawn.during = [&](pid_t) {
+                const int fd = open(fifo.c_str(), O_WRONLY | O_CLOEXEC);  // dosrun is there
+                during();
+                if (fd >= 0) (void)close(fd);
+            };
+        }
+        const std::string before = outside_state();
+        support::Result r = support::run(spawn);
+        (void)unlink(fifo.c_str());
+        EXPECT_EQ(outside_state(), before);
+        return r;
+    }
+
+    static constexpr long victim = faults::SCRATCH_USER;
+    static constexpr long attacker = faults::OTHER_USER;
+    std::string root_, shared_, run_, home_;
+};
+
+// (1) and (4): beside the victim's own directory in a shared one, the
+// attacker makes other spellings of it with their own program, after
+// dosrun's judgement.  DOSBox must run the victim's program.
+TEST_F(DosboxPath, ASpellingOfTheCurrentDirectoryBesideIt) {
+    const std::string proj = shared_ + "/proj";
+    make_dir(proj, 0755, victim);
+    make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
+    const support::Result r = run(proj, {"ZLIB.EXE"}, [&] {
+        for (const char* twin : {"/PROJ", "/Proj", "/pROJ"}) {
+            make_dir(shared_ + twin, 0755, attacker);
+            make_dos_program(shared_ + twin + "/ZLIB.EXE", ATTACKER_CODE, attacker);
+        }
+    });
+    EXPECT_EQ(r.status, VICTIM_CODE) << r.err;
+    EXPECT_EQ(r.out, "STANDIN LIBRARIAN RAN\r\n");
+    EXPECT_TRUE(fs::exists(proj + "/TAIL.BIN"));
+    for (const char* twin : {"/PROJ", "/Proj", "/pROJ"})
+        EXPECT_FALSE(fs::exists(shared_ + twin + "/TAIL.BIN"));
+}
+
+// (5), pinned: the directory is renamed away after the judgement and
+// another put in its place; the run goes on in the directory judged.
+TEST_F(DosboxPath, TheCurrentDirectoryIsSwappedAfterTheJudgement) {
+    const std::string mine = root_ + "/mine";
+    make_dir(mine, 0755, victim);
+    const std::string proj = mine + "/proj";
+    make_dir(proj, 0755, victim);
+    make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
+    ASSERT_EQ(chmod(mine.c_str(), 01777), 0);  // DOS's lookups in it are unsafe: a drive of its own
+    const support::Result r = run(proj, {"ZLIB.EXE"}, [&] {
+        ASSERT_EQ(rename(proj.c_str(), (mine + "/old").c_str()), 0);
+        make_dir(proj, 0755, victim);
+        make_dos_program(proj + "/ZLIB.EXE", ATTACKER_CODE, victim);
+    });
+    EXPECT_EQ(r.status, VICTIM_CODE) << r.err;
+    EXPECT_TRUE(fs::exists(mine + "/old/TAIL.BIN"));
+    EXPECT_FALSE(fs::exists(proj + "/TAIL.BIN"));
+}
+
+// (2), (3), (5): a directory that DOS looks names up in and another user
+// can write is refused, one line and 255, before anything runs: the
+// program's own directory (a sticky one too) and the current directory.
+TEST_F(DosboxPath, ADirectoryAnotherUserCanWriteIsRefused) {
+    struct Row {
+        const char* what;
+        unsigned mode;    // of the directory `dir`
+        bool program;     // the program lies there (else it is the current directory)
+        const char* why;  // the start of the line after "dosrun: "
+    };
+    const Row rows[] = {
+        {"sticky, the program's", 01777, true, "another user can write "},
+        {"group-writable, the program's", 0775, true, "another user can write "},
+        {"sticky, the current one", 01777, false, "another user can write "},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        const std::string dir = root_ + "/d" + std::to_string(&row - rows);
+        const std::string bin = dir + "-bin";
+        make_dir(dir, 0755, victim);
+        make_dir(bin, 0755, victim);
+        // The group is the attacker's.
+        ASSERT_EQ(chown(dir.c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(attacker)), 0);
+        ASSERT_EQ(chmod(dir.c_str(), row.mode), 0);
+        const std::string program = (row.program ? dir : bin) + "/ZLIB.EXE";
+        make_dos_program(program, VICTIM_CODE, victim);
+        for (const char* twin : {"/zlib.exe", "/ZLIB.exe", "/$_zt_$.rsp"})
+            make_dos_program(dir + twin, ATTACKER_CODE, attacker);
+        const support::Result r = run(row.program ? bin : dir, {program, "@", "$_ZT_$.RSP"});
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err.rfind(std::string("dosrun: ") + row.why + dir, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_FALSE(fs::exists(dir + "/TAIL.BIN"));
+        EXPECT_FALSE(fs::exists(bin + "/TAIL.BIN"));
+    }
+}
+
+// The private directories of killed runs are removed at the next run's
+// start: those whose lock is free, never one whose lock is held, nor what
+// a link there names.
+TEST_F(DosboxPath, TheDirectoriesOfKilledRunsAreRemoved) {
+    const std::string proj = root_ + "/proj";
+    make_dir(proj, 0755, victim);
+    make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
+    const std::string target = root_ + "/target";
+    make_dir(target, 0755, victim);
+    support::write_file(target + "/KEEP", "x");
+    for (const char* dir : {"/DRstale1", "/DRheld01"}) {
+        make_dir(run_ + dir, 0700, victim);
+        support::write_file(run_ + dir + "/LOCK", "");
+        support::write_file(run_ + dir + "/RUN.CFG", "");
+        ASSERT_EQ(symlink(target.c_str(), (run_ + dir + "/CWD").c_str()), 0);
+    }
+    ASSERT_EQ(symlink(target.c_str(), (run_ + "/DRlinked").c_str()), 0);
+    const int held = open((run_ + "/DRheld01/LOCK").c_str(), O_RDONLY | O_CLOEXEC);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(flock(held, LOCK_EX), 0);
+    const support::Result r = run(proj, {"ZLIB.EXE"});
+    (void)close(held);
+    EXPECT_EQ(r.status, VICTIM_CODE) << r.err;
+    EXPECT_FALSE(fs::exists(run_ + "/DRstale1"));
+    EXPECT_TRUE(fs::exists(run_ + "/DRheld01/RUN.CFG"));
+    EXPECT_TRUE(fs::is_symlink(run_ + "/DRlinked"));
+    EXPECT_TRUE(fs::exists(target + "/KEEP"));
+    // And the run's own is gone.
+    size_t left = 0;
+    for (const auto& e : fs::directory_iterator(run_))
+        left += e.path().filename().string().rfind("DR", 0) == 0;
+    EXPECT_EQ(left, 2u);
+}
+
+// What the program makes gets the caller's umask (DOSBox creates files
+// with mode 0666 less the umask).
+TEST_F(DosboxPath, TheCallersUmask) {
+    const std::string proj = root_ + "/proj";
+    make_dir(proj, 0755, victim);
+    make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
+    const mode_t old = umask(002);
+    const support::Result r = run(proj, {"ZLIB.EXE"});
+    umask(old);
+    EXPECT_EQ(r.status, VICTIM_CODE) << r.err;
+    struct stat st {};
+    ASSERT_EQ(stat((proj + "/TAIL.BIN").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+    ::testing::InitGoogleTest(&argc, argv);
+    dosbox_program = support::find_program("dosbox", "OBLIST_DOSBOX");
+    if (support::skipped_without(dosbox_program, "dosbox", "faults")) return support::SKIP_STATUS;
+    return RUN_ALL_TESTS();
+}
