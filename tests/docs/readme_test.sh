@@ -376,7 +376,7 @@ sed -n '/^- `examples\/cmake\/CMakeLists.txt`/,/^- /p' "$readme" | tr '\n' ' ' |
 readme_mends=$(grep -cE '^- M[0-9]+' "$readme")
 page_mends=$(sed -n '/^\.SH "MENDED FAULTS"/,/^\.SH /p' "$page" | grep -c '^\.IP \\(bu')
 words=(zero one two three four five six seven eight nine ten eleven twelve thirteen fourteen fifteen sixteen
-    seventeen eighteen nineteen twenty)
+    seventeen eighteen nineteen twenty twenty-one twenty-two twenty-three)
 count_word=${words[$readme_mends]:-many}
 [ "$page_mends" = "$readme_mends" ] || fail "the manual page gives $page_mends mended faults, the README $readme_mends"
 grep -qiF "${count_word^} faults are mended" <<<"$page_text" ||
