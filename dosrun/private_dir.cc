@@ -43,17 +43,32 @@ bool private_place(const char* path, bool exact, std::string& resolved) {
     return own;
 }
 
-// Where private directories are made.
+// The user's cache place, as the lock's: $XDG_CACHE_HOME/oblist, or
+// $HOME/.cache/oblist; "" when neither variable is set.
+std::string cache_place() {
+    const char* cache = getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/oblist";
+    const char* home = getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/oblist";
+    return "";
+}
+
+// Where private directories are made: the first of the lock's places
+// that is the user's alone (dos/posix/lock.cc), the cache one when oblist
+// has made it.
 std::string private_parent() {
     std::string place;
     const char* runtime = getenv("XDG_RUNTIME_DIR");
     if (runtime != nullptr && runtime[0] == '/' && private_place(runtime, false, place)) return place;
+    const std::string cache = cache_place();
+    if (!cache.empty() && access(cache.c_str(), F_OK) == 0 && private_place(cache.c_str(), false, place))
+        return place;
     const std::string tmp = "/tmp/oblist-" + std::to_string(geteuid());
     if (mkdir(tmp.c_str(), 0700) != 0 && errno != EEXIST) fail_errno("cannot create " + tmp);
     if (!private_place(tmp.c_str(), true, place))
         fail(
             "no private place for the run: XDG_RUNTIME_DIR is not set to a directory of this user's alone, "
-            "and " +
+            "nor is the user's cache, and " +
             tmp + " is not a directory of this user's of mode 0700 that no other user can rename");
     return place;
 }

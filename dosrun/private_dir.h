@@ -1,8 +1,9 @@
 // The private directory of a run: a directory made with mode 0700 under
-// the user's private place (XDG_RUNTIME_DIR when that is a directory of
-// the user's alone, else /tmp/oblist-<uid>, made with mode 0700 and used
-// only when it is the user's, of that mode, and no other user can rename
-// it), beside the lock files.  It holds DOSBox's configuration, HOME and
+// the user's private place, beside the lock files: XDG_RUNTIME_DIR when
+// that is a directory of the user's alone, else the user's cache place
+// of the lock when it is, else /tmp/oblist-<uid>, made with mode 0700 and
+// used only when it is the user's, of that mode, and no other user can
+// rename it.  It holds DOSBox's configuration, HOME and
 // log, the DOS-side launcher and its job, the links of drives of their
 // own, and what the launcher writes back (the program's output and its
 // result); it is a drive of its own, so no other user can make a twin of
