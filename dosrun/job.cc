@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dos/posix/dos_image.h"
+#include "dos/posix/program_trust.h"
 #include "dos/posix/short_name.h"
 #include "lists.h"
 #include "run.h"
@@ -31,7 +32,8 @@ std::string find_program(const std::string& name) {
 }
 
 // Fails unless the file is a DOS program by its content and its name a
-// DOS name.
+// DOS name, and, in the current directory, one that the trust rule lets
+// run (dos/posix/program_trust.h), as oblist judges its librarian.
 void check_program(const std::string& program, const std::string& base) {
     const int fd = open(program.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
     if (fd < 0) fail_errno(program);
@@ -40,6 +42,12 @@ void check_program(const std::string& program, const std::string& base) {
     if (!dos::is_dos_program_file(fd, base.c_str())) fail(program + ": not a DOS program");
     close(fd);
     if (!dos::is_short_name(base.c_str())) fail(program + ": not a DOS file name (8.3)");
+    dos::ProgramTrust trust = dos::ProgramTrust::TRUSTED;
+    const int judged = dos::open_program(program.c_str(), &trust);
+    if (judged < 0) fail_errno(program);
+    close(judged);
+    if (trust != dos::ProgramTrust::TRUSTED)
+        fail(program + ": another user may have put or changed it in the current directory (OBLIST_TRUST_CWD)");
 }
 
 void add_variable(std::string& env, const std::string& name, const std::string& value) {

@@ -5,16 +5,47 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "program_trust.h"
 #include "text/dir_list.h"
 
 namespace dos {
+namespace {
+
+// A relative path made absolute from the current directory, in place.
+bool make_absolute(char* out, size_t size) {
+    if (out[0] == '/') return true;
+    char cwd[4096];
+    if (getcwd(cwd, sizeof cwd) == nullptr) return false;
+    const size_t head = strlen(cwd);
+    const size_t tail = strlen(out);
+    if (head + 1 + tail >= size) return false;
+    memmove(out + head + 1, out, tail + 1);
+    memcpy(out, cwd, head);
+    out[head] = '/';
+    return true;
+}
+
+// Whether the candidate is an executable plain file that the trust rule
+// lets run (program_trust.h: judged where it lies in the current
+// directory).
+bool usable(const char* candidate) {
+    struct stat st;
+    if (stat(candidate, &st) != 0 || !S_ISREG(st.st_mode) || access(candidate, X_OK) != 0) return false;
+    ProgramTrust trust = ProgramTrust::TRUSTED;
+    const int fd = open_program(candidate, &trust);
+    if (fd < 0) return false;
+    (void)close(fd);  // read-only, only judged
+    return trust == ProgramTrust::TRUSTED;
+}
+
+}  // namespace
 
 bool emulator_path(char* out, size_t size) {
     const char* set = getenv("OBLIST_DOSBOX");
     if (set != nullptr && set[0] != '\0') {
         if (strlen(set) >= size) return false;
         strcpy(out, set);
-        return true;
+        return make_absolute(out, size);
     }
     const char* path = getenv("PATH");
     if (path == nullptr) return false;
@@ -22,8 +53,7 @@ bool emulator_path(char* out, size_t size) {
                                         text::WHOLE_ELEMENT};
     text::DirWalk walk = text::dir_walk(path, POSIX_PATH);
     while (text::next_dir_path(walk, "dosbox", out, size)) {
-        struct stat st;
-        if (stat(out, &st) == 0 && S_ISREG(st.st_mode) && access(out, X_OK) == 0) return true;
+        if (usable(out)) return make_absolute(out, size);
     }
     return false;
 }

@@ -8,9 +8,11 @@
 namespace dos {
 
 // OBLIST_DOSBOX when set and not empty, else the first dosbox along PATH
-// that is an executable regular file (an empty element is the current
-// directory), at `out` (room for `size` bytes).  False when there is none
-// or it does not fit.
+// that is an executable regular file and, in the current directory,
+// trusted (program_trust.h; an untrusted one is passed over for the next),
+// an empty element being the current directory; at `out` (room for
+// `size` bytes) as an absolute path, a relative one taken from the current
+// directory.  False when there is none or it does not fit.
 bool emulator_path(char* out, size_t size);
 
 }  // namespace dos

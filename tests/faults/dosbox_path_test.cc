@@ -20,6 +20,7 @@
 #include <algorithm>
 #include <filesystem>
 #include <functional>
+#include <map>
 #include <string>
 
 #include "fault_harness.h"
@@ -59,13 +60,19 @@ void make_dir(const std::string& path, unsigned mode, long owner) {
     }
 }
 
-// What a run might change outside its scratch folder: the victim's place
-// in /tmp, used when XDG_RUNTIME_DIR does not pass.
+// What a run might change outside its scratch folder: private
+// directories in the victim's place in /tmp, used when XDG_RUNTIME_DIR
+// does not pass.  (Other tests' runs as the scratch user may make the
+// place itself meanwhile.)
 std::string outside_state() {
-    struct stat st {};
+    std::string names;
+    std::error_code ec;
     const std::string place = "/tmp/oblist-" + std::to_string(faults::SCRATCH_USER);
-    return lstat(place.c_str(), &st) != 0 ? "none"
-                                          : std::to_string(st.st_ino) + " " + std::to_string(st.st_mtime);
+    for (fs::directory_iterator it(place, ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename();
+        if (name.rfind("DR", 0) == 0) names += name + "\n";
+    }
+    return names;
 }
 
 class DosboxPath : public ::testing::Test {
@@ -96,13 +103,15 @@ protected:
     // Runs dosrun as the victim in `dir`; `during` is called once dosrun
     // waits between its judgement and DOSBox's start (when not null).
     support::Result run(const std::string& dir, const std::vector<std::string>& args,
-                        const std::function<void()>& during = nullptr) {
+                        const std::function<void()>& during = nullptr,
+                        const std::map<std::string, std::string>& changes = {}) {
         const std::string fifo = root_ + "/pause";
         std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"},
                                                {"OBLIST_DOSBOX", dosbox_program},
                                                {"XDG_RUNTIME_DIR", run_},
                                                {"HOME", home_},
                                                {"DOSRUN_TIME_LIMIT", "60"}};
+        for (const auto& [name, value] : changes) env[name] = value;
         support::Spawn spawn{.program = DOSRUN_BINARY,
                              .args = args,
                              .dir = dir,
@@ -205,6 +214,73 @@ TEST_F(DosboxPath, ADirectoryAnotherUserCanWriteIsRefused) {
         EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
         EXPECT_FALSE(fs::exists(dir + "/TAIL.BIN"));
         EXPECT_FALSE(fs::exists(bin + "/TAIL.BIN"));
+    }
+}
+
+// dosrun called by itself keeps oblist's rules: a program in the current
+// directory runs only when trusted; a dosbox there that is not trusted is
+// passed over for the next one along PATH; a relative OBLIST_DOSBOX or
+// PATH element names the file it names from the caller's directory.
+TEST_F(DosboxPath, TheProgramAndTheEmulatorAsOblistJudgesThem) {
+    const std::string proj = root_ + "/proj";
+    make_dir(proj, 0755, victim);
+    make_dir(proj + "/bin", 0755, victim);
+    const std::string real = fs::canonical(dosbox_program);
+    const std::string marker = root_ + "/planted-ran";
+    struct Row {
+        const char* what;
+        long program_owner;
+        std::function<void()> stage;
+        std::map<std::string, std::string> env;
+        int status;
+        const char* err;
+    };
+    const Row rows[] = {
+        {"another user's program in the current directory",
+         attacker,
+         [] {},
+         {},
+         255,
+         "dosrun: ZLIB.EXE: another user may have put or changed it in the current directory "
+         "(OBLIST_TRUST_CWD)\n"},
+        {"another user's dosbox in the current directory, first along PATH",
+         victim,
+         [&] {
+             support::write_file(proj + "/dosbox", "#!/bin/sh\ntouch " + marker + "\n", 0755);
+             ASSERT_EQ(chown((proj + "/dosbox").c_str(), static_cast<uid_t>(attacker),
+                             static_cast<gid_t>(attacker)),
+                       0);
+         },
+         {{"OBLIST_DOSBOX", ""}, {"PATH", ".:" + fs::path(real).parent_path().string()}},
+         VICTIM_CODE,
+         ""},
+        {"a relative OBLIST_DOSBOX",
+         victim,
+         [&] { ASSERT_EQ(symlink(real.c_str(), (proj + "/bin/emu").c_str()), 0); },
+         {{"OBLIST_DOSBOX", "bin/emu"}},
+         VICTIM_CODE,
+         ""},
+        {"a relative PATH element",
+         victim,
+         [] {},
+         {{"OBLIST_DOSBOX", ""}, {"PATH", "bin2"}},
+         VICTIM_CODE,
+         ""},
+    };
+    make_dir(proj + "/bin2", 0755, victim);
+    ASSERT_EQ(symlink(real.c_str(), (proj + "/bin2/dosbox").c_str()), 0);
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.what);
+        (void)unlink((proj + "/ZLIB.EXE").c_str());
+        (void)unlink((proj + "/TAIL.BIN").c_str());
+        make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, row.program_owner);
+        row.stage();
+        const support::Result r = run(proj, {"ZLIB.EXE"}, nullptr, row.env);
+        EXPECT_EQ(r.status, row.status);
+        EXPECT_EQ(r.err, row.err);
+        EXPECT_EQ(fs::exists(proj + "/TAIL.BIN"), row.status == VICTIM_CODE);
+        EXPECT_FALSE(fs::exists(marker));
+        (void)unlink((proj + "/dosbox").c_str());
     }
 }
 
