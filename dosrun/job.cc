@@ -47,7 +47,8 @@ void check_program(const std::string& program, const std::string& base) {
     if (judged < 0) fail_errno(program);
     close(judged);
     if (trust != dos::ProgramTrust::TRUSTED)
-        fail(program + ": another user may have put or changed it in the current directory (OBLIST_TRUST_CWD)");
+        fail(program +
+             ": another user may have put or changed it in the current directory (OBLIST_TRUST_CWD)");
 }
 
 void add_variable(std::string& env, const std::string& name, const std::string& value) {
