@@ -1,9 +1,11 @@
 // Micro-benchmarks of the pieces a run repeats: the DOS wildcard matcher
 // (once per directory entry), the directory-list lookup along a long
 // PATH, the sort of a directory's names into their order (beside a
-// comparison sort by the same key), and the case-blind name lookup of the POSIX backend with an exact
-// hit, a hit under another spelling and a miss, in directories of growing
-// size, and a miss in an emptied directory beside one pass over it.  The
+// comparison sort by the same key, compared as the sort compares it and
+// precomputed), and the case-blind name lookup of the POSIX backend with
+// an exact hit, a hit under another spelling and a miss, in directories of
+// growing size, and a miss in an emptied directory beside one pass over
+// it.  The
 // lookups are measured as a first lookup of a run: each reads the
 // directory into a listing, none is kept.
 #include <benchmark/benchmark.h>
@@ -12,6 +14,7 @@
 #include <ftw.h>
 #include <stdio.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -90,7 +93,10 @@ const MatchCase MATCH_CASES[] = {
 
 void BM_NameMatches(benchmark::State& state, MatchCase c) {
     for (auto _ : state) {
-        benchmark::DoNotOptimize(dos::name_matches(c.pattern, c.name));
+        // The pattern prepared and the name measured each time, as for a
+        // pattern used once.
+        benchmark::DoNotOptimize(
+            dos::pattern_matches(dos::prepare_pattern(c.pattern), c.name, text::length(c.name)));
     }
 }
 
@@ -172,6 +178,59 @@ void BM_SortInOrder(benchmark::State& state, bool objects, bool radix) {
     for (size_t i = 1; i < entries.size(); ++i) {
         if (!before(entries[i - 1], entries[i])) {
             state.SkipWithError("not in order");
+            return;
+        }
+    }
+}
+
+// A comparison sort on a key made beforehand, outside the timing: each
+// name's base (up to its first dot) upper-cased, a zero, the rest after
+// that dot upper-cased, a zero and the name's own bytes, all in one block,
+// sorted as pointers and lengths by memcmp.  What a sort that spends its
+// memory on keys instead of a radix pass costs on the same names.
+struct Keyed {
+    const char* key;
+    size_t length;
+    size_t index;
+};
+
+void BM_SortByPrecomputedKey(benchmark::State& state, bool objects) {
+    const std::vector<std::string>& names = names_to_sort(static_cast<int>(state.range(0)), objects);
+    std::string block;
+    std::vector<size_t> at;
+    for (const std::string& name : names) {
+        at.push_back(block.size());
+        const size_t dot = std::min(name.find('.'), name.size());
+        for (size_t i = 0; i < name.size(); ++i) block += i == dot ? '\0' : text::upper(name[i]);
+        if (dot == name.size()) block += '\0';
+        block += '\0';
+        block += name;
+    }
+    std::vector<Keyed> made;
+    for (size_t i = 0; i < names.size(); ++i) {
+        const size_t end = i + 1 < names.size() ? at[i + 1] : block.size();
+        made.push_back(Keyed{block.data() + at[i], end - at[i], i});
+    }
+    auto before = [](const Keyed& a, const Keyed& b) {
+        const int c = memcmp(a.key, b.key, std::min(a.length, b.length));
+        return c != 0 ? c < 0 : a.length < b.length;
+    };
+    std::vector<Keyed> keyed;
+    for (auto _ : state) {
+        state.PauseTiming();
+        keyed = made;
+        state.ResumeTiming();
+        std::sort(keyed.begin(), keyed.end(), before);
+        benchmark::DoNotOptimize(keyed.data());
+    }
+    // The same order as the sort's own.
+    Listed listed(names);
+    listed.make();
+    dos::sort_in_order(listed.entries.data(), listed.entries.size(), listed.block.c_str());
+    for (size_t i = 0; i < keyed.size(); ++i) {
+        dos::OrderName room;
+        if (names[keyed[i].index] != dos::order_name(listed.entries[i], listed.block.c_str(), room)) {
+            state.SkipWithError("not the order of the sort");
             return;
         }
     }
@@ -324,6 +383,10 @@ void register_all() {
             if (radix) b->Arg(2000000);
             b->Unit(benchmark::kMillisecond);
         }
+        auto* keyed = benchmark::RegisterBenchmark(
+            (std::string("std_sort_precomputed_key/") + (objects ? "objects" : "random_names")).c_str(),
+            BM_SortByPrecomputedKey, objects);
+        keyed->Arg(8000)->Arg(200000)->Unit(benchmark::kMillisecond);
         for (const bool out : {false, true}) {
             std::string label = std::string(out ? "names_written_out/" : "entries_made/") +
                                 (objects ? "objects" : "random_names");

@@ -26,19 +26,14 @@ bool dot_entry(const char* s, Size n) {
     return (n == 1 && s[0] == '.') || (n == 2 && s[0] == '.' && s[1] == '.');
 }
 
-// Splits the `n` characters at `s` at the last dot, from the end.  The
-// dots are counted only with `count_dots`; without it `dots` tells only
-// whether there is one.
-Fields split(const char* s, Size n, bool count_dots) {
+// Splits the `n` characters at `s` at the last dot, from the end, and
+// counts the dots.
+Fields split(const char* s, Size n) {
     Size dot = n;
     while (dot > 0 && s[dot - 1] != '.') --dot;
     if (dot == 0 || dot_entry(s, n)) return Fields{{s, n}, {s + n, 0}, 0};
     --dot;
-    Size dots = 1;
-    if (count_dots) {
-        for (Size i = 0; i < dot; ++i) dots += s[i] == '.' ? 1 : 0;
-    }
-    return Fields{{s, dot}, {s + dot + 1, n - dot - 1}, dots};
+    return Fields{{s, dot}, {s + dot + 1, n - dot - 1}, 1 + dot_count(s, dot)};
 }
 
 // Whether the byte continues a character of several bytes (UTF-8 only).
@@ -82,7 +77,7 @@ bool field_matches(const char* pattern, Size pattern_count, const char* name, Si
 }  // namespace
 
 NamePattern prepare_pattern(const char* pattern) {
-    const Fields p = split(pattern, text::length(pattern), true);
+    const Fields p = split(pattern, text::length(pattern));
     bool plain = p.extension.count >= 1 && p.extension.count <= EXTENSION_MAX;
     for (Size i = 0; i < p.extension.count; ++i) {
         if (p.extension.text[i] == '*' || p.extension.text[i] == '?') plain = false;
@@ -90,10 +85,6 @@ NamePattern prepare_pattern(const char* pattern) {
     const bool any_base = p.base.count >= 1 && p.base.text[0] == '*';
     return NamePattern{p.base.text,       p.base.count, p.extension.text,
                        p.extension.count, p.dots > 1,   any_base && plain && p.dots == 1};
-}
-
-bool pattern_matches(const NamePattern& pattern, const char* name) {
-    return pattern_matches(pattern, name, text::length(name));
 }
 
 bool pattern_matches(const NamePattern& pattern, const char* name, Size length) {
@@ -163,10 +154,6 @@ bool short_name(const char* name, Size count, ShortName& out) {
     out.text[n] = '\0';
     out.count = n;
     return true;
-}
-
-bool name_matches(const char* pattern, const char* name) {
-    return pattern_matches(prepare_pattern(pattern), name);
 }
 
 }  // namespace dos

@@ -37,12 +37,7 @@ NamePattern prepare_pattern(const char* pattern);
 // cuts it.  A pattern with more than one dot is malformed in DOS and
 // matches nothing there; here it matches only names that hold more than
 // one dot themselves ("." and ".." are not such names).
-bool pattern_matches(const NamePattern& pattern, const char* name);
-// The same for a name whose length is known.
 bool pattern_matches(const NamePattern& pattern, const char* name, text::Size length);
-
-// The same for a pattern used once.
-bool name_matches(const char* pattern, const char* name);
 
 // The 8.3 cut of one path component: the base (the text before its dot)
 // cut to 8 characters, the extension (after it) to 3, joined by the dot

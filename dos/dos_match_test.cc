@@ -4,6 +4,10 @@
 
 namespace {
 
+bool matches(const char* pattern, const char* name) {
+    return dos::pattern_matches(dos::prepare_pattern(pattern), name, text::length(name));
+}
+
 TEST(NameMatches, FieldRulesOnHostNames) {
     struct Row {
         const char* pattern;
@@ -70,8 +74,7 @@ TEST(NameMatches, FieldRulesOnHostNames) {
         {"...", "..", false},
         {"A.LONGNAMEXYZ.OBJ", "A.LONGNAME.OBJ", false},  // no cut
     };
-    for (const Row& r : rows)
-        EXPECT_EQ(r.matches, dos::name_matches(r.pattern, r.name)) << r.pattern << " " << r.name;
+    for (const Row& r : rows) EXPECT_EQ(r.matches, matches(r.pattern, r.name)) << r.pattern << " " << r.name;
 }
 
 }  // namespace

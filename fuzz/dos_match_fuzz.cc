@@ -62,10 +62,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, std::size_t size) {
     const std::string name = in.piece();
     std::unique_ptr<char[]> p = fuzz::exact_copy(pattern);
     std::unique_ptr<char[]> n = fuzz::exact_copy(name);
-    FUZZ_CHECK(dos::name_matches(p.get(), n.get()) == reference_matches(pattern, name));
+    const text::Size length = name.size();
+    FUZZ_CHECK(dos::pattern_matches(dos::prepare_pattern(p.get()), n.get(), length) ==
+               reference_matches(pattern, name));
     // Used as its own pattern, any name matches itself ('*' and '?' in it
     // only widen the pattern).
-    FUZZ_CHECK(dos::name_matches(n.get(), n.get()));
+    FUZZ_CHECK(dos::pattern_matches(dos::prepare_pattern(n.get()), n.get(), length));
     FUZZ_CHECK(std::string(p.get()) == pattern && std::string(n.get()) == name);
     return 0;
 }

@@ -6,8 +6,6 @@
 
 namespace dos {
 
-#ifdef __linux__
-
 bool open_dir(DirStream& stream, const char* path) {
     stream.fd = open(path, O_RDONLY | O_DIRECTORY | O_CLOEXEC);
     stream.filled = 0;
@@ -29,39 +27,9 @@ bool next_entry(DirStream& stream, DirEntry& entry) {
     return true;
 }
 
-int dir_fd(const DirStream& stream) {
-    return stream.fd;
-}
-
 void close_dir(DirStream& stream) {
     (void)close(stream.fd);
     stream.fd = -1;
 }
-
-#else
-
-bool open_dir(DirStream& stream, const char* path) {
-    stream.dir = opendir(path);
-    return stream.dir != nullptr;
-}
-
-bool next_entry(DirStream& stream, DirEntry& entry) {
-    const dirent* e = readdir(stream.dir);
-    if (e == nullptr) return false;
-    entry.name = e->d_name;
-    entry.type = e->d_type;
-    return true;
-}
-
-int dir_fd(const DirStream& stream) {
-    return dirfd(stream.dir);
-}
-
-void close_dir(DirStream& stream) {
-    (void)closedir(stream.dir);
-    stream.dir = nullptr;
-}
-
-#endif
 
 }  // namespace dos

@@ -1,7 +1,7 @@
-// The entries of a host directory, in the order the host gives them.  On
-// Linux they are read with getdents64 straight into the stream's own
-// buffer, with no lock taken and nothing copied per entry (readdir takes
-// its stream's lock on every call); elsewhere through readdir.
+// The entries of a host directory, in the order the host gives them, read
+// with Linux's getdents64 straight into the stream's own buffer, with no
+// lock taken and nothing copied per entry (readdir takes its stream's
+// lock on every call).
 #ifndef OBLIST_DOS_POSIX_DIR_STREAM_H
 #define OBLIST_DOS_POSIX_DIR_STREAM_H
 
@@ -10,14 +10,10 @@
 namespace dos {
 
 struct DirStream {
-#ifdef __linux__
     int fd;
     long filled;  // bytes of entries in the buffer
     long at;      // where the next entry begins
     alignas(8) char buffer[32 * 1024];
-#else
-    DIR* dir;
-#endif
 };
 
 // One entry: its name (valid until the next step) and its type (DT_DIR,
@@ -33,9 +29,6 @@ bool open_dir(DirStream& stream, const char* path);
 // The next entry: false at the end (errno unchanged), or when the
 // directory cannot be read further (errno tells why).
 bool next_entry(DirStream& stream, DirEntry& entry);
-
-// The descriptor of the open directory.
-int dir_fd(const DirStream& stream);
 
 void close_dir(DirStream& stream);
 

@@ -49,9 +49,9 @@ struct Resolved {
 // ("A.B.C", "BIN..", "...") or with a character DOS refuses in a name
 // (one of "\"+,:;<=>[]|", as in "C:\W\C:\..") is no DOS name: it is kept
 // as given, but when a ".." takes it away the path is refused, as DOS
-// refuses it.  An empty
-// result is "." (a relative path) or "/".  False for an empty path (after
-// the drive), a refused one, or one that does not fit.
+// refuses it.  An empty result is "." (a relative path) or "/".  False for
+// an empty path (after the drive), a refused one, or one that does not
+// fit.
 bool textual_form(const char* path, size_t count, HostPath& out);
 
 // EXISTING: every component must exist.  CREATE: the last one may be

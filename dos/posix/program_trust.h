@@ -10,8 +10,8 @@
 // is the user).  A link there must be the user's or root's too, and the
 // file it names is judged.  Where other users may add entries to that
 // directory (a sticky one included), an entry with more than one name (a
-// hard link) is not trusted either, whoever owns it.  Programs in other directories are the user's
-// choice through PATH and are not judged.  TRUST_CWD_VARIABLE, set to
+// hard link) is not trusted either, whoever owns it.  Programs in other
+// directories are the user's choice through PATH and are not judged.  TRUST_CWD_VARIABLE, set to
 // any text but the empty one, trusts the current directory's programs
 // anyway (a build in a checkout that another user owns).
 #ifndef OBLIST_DOS_POSIX_PROGRAM_TRUST_H

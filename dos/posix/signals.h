@@ -36,8 +36,9 @@ bool guard_lock();
 // From now on, each of those interrupts that was not ignored at the start
 // removes the entry `name` of the directory `dir_fd` (AT_FDCWD: the
 // current one) when it is still the file `identity`, and then ends the
-// process by the same signal, without a core file.  Called with the interrupts blocked; `name`
-// is copied.  False when a handler could not be set (none is then left).
+// process by the same signal, without a core file.  Called with the
+// interrupts blocked; `name` is copied.  False when a handler could not be
+// set (none is then left).
 bool guard_file(int dir_fd, const char* name, const FileIdentity& identity);
 
 // Ends the guard: the dispositions from before guard_file again.

@@ -75,7 +75,7 @@ inline text::Size found_length(const FindRecord& record) {
 text::Size librarian_length(const char* s, text::Size count);
 
 // The backend keeps what tells the response file from any other itself
-// (services.cc): a run creates one.
+// (response_file.cc): a run creates one.
 struct FileIdentity {};
 
 }  // namespace dos

@@ -8,7 +8,8 @@
 namespace support {
 
 // CI set, not empty, and neither "0" nor "false", when the build was
-// configured (tests/CMakeLists.txt holds the one test of it).
+// configured (tests/CMakeLists.txt tests it for the tests, and
+// dosrun/CMakeLists.txt the same way for dosrun's launcher).
 bool under_ci();
 
 // The status by which a test program tells CTest that it was skipped.

@@ -1,7 +1,8 @@
 // The banner and the help screen on a terminal: UTF-8 when the stream is a
 // terminal and the locale's character set is UTF-8, code page 437 bytes in
-// every other case; the answer to --help by the locale alone.  The program runs on a real pseudo-terminal in
-// raw mode, so the bytes read from its master side are exactly those written.
+// every other case; the answer to --help by the locale alone.  The program
+// runs on a real pseudo-terminal in raw mode, so the bytes read from its
+// master side are exactly those written.
 #include <iconv.h>
 
 #include <gtest/gtest.h>
