@@ -5,9 +5,12 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "dos/posix/dos_image.h"
 #include "dos/posix/program_trust.h"
 #include "dos/posix/short_name.h"
+#include "dos/posix/write_all.h"
 #include "lists.h"
 #include "run.h"
 
@@ -56,6 +59,52 @@ void add_variable(std::string& env, const std::string& name, const std::string& 
     env += '\0';
 }
 
+// A list variable of the environment, its elements in DOS form.
+struct EnvList {
+    const char* name;
+    std::vector<std::string> elements;
+    std::string dropped;  // the elements left out, ';'-separated
+
+    size_t size() const {
+        size_t n = 0;
+        for (const std::string& e : elements) n += e.size() + 1;
+        return n;
+    }
+    std::string value() const {
+        std::string v;
+        for (const std::string& e : elements) v += (v.empty() ? "" : ";") + e;
+        return v;
+    }
+};
+
+std::vector<std::string> split_dos_list(const std::string& value) {
+    std::vector<std::string> out;
+    size_t start = 0;
+    for (size_t i = 0; i <= value.size(); ++i) {
+        if (i == value.size() || value[i] == ';') {
+            if (i > start) out.push_back(value.substr(start, i - start));
+            start = i + 1;
+        }
+    }
+    return out;
+}
+
+// Drops the last element of the longest list that has more than one
+// until `over` bytes are gone; false when that is not enough.
+bool shorten(std::vector<EnvList>& lists, size_t over) {
+    while (over > 0) {
+        EnvList* longest = nullptr;
+        for (EnvList& l : lists)
+            if (l.elements.size() > 1 && (longest == nullptr || l.size() > longest->size())) longest = &l;
+        if (longest == nullptr) return false;
+        const std::string last = longest->elements.back();
+        longest->elements.pop_back();
+        longest->dropped = last + (longest->dropped.empty() ? "" : ";") + longest->dropped;
+        over = last.size() + 1 >= over ? 0 : over - last.size() - 1;
+    }
+    return true;
+}
+
 }  // namespace
 
 Job find_job(const char* name, char* const* args, int count) {
@@ -64,7 +113,7 @@ Job find_job(const char* name, char* const* args, int count) {
     job.base = job.program.substr(job.program.rfind('/') + 1);
     check_program(job.program, job.base);
     job.tail = command_tail(args, count);
-    if (job.tail.size() > TAIL_MAX) fail("the command tail is longer than 127 characters");
+    if (job.tail.size() > TAIL_MAX) fail("the command tail is longer than 126 characters");
     return job;
 }
 
@@ -81,18 +130,32 @@ HostLists host_lists() {
     return {getenv("PATH"), getenv("LIB"), getenv("INCLUDE")};
 }
 
-std::string dos_environment(const Drives& d, const HostLists& lists, const std::string& tmp) {
-    std::string env;
-    add_variable(env, "COMSPEC", "Z:\\COMMAND.COM");
-    const struct {
-        const char* name;
-        const char* value;
-    } each[] = {{"PATH", lists.path}, {"LIB", lists.lib}, {"INCLUDE", lists.include}};
-    for (const auto& list : each)
-        if (list.value != nullptr) add_variable(env, list.name, dos_list(d, list.name, list.value));
-    add_variable(env, "TMP", tmp);
-    add_variable(env, "TEMP", tmp);
-    env += '\0';
+std::string dos_environment(const Drives& d, const HostLists& lists, const std::string& tmp, size_t limit,
+                            std::string* dropped) {
+    std::vector<EnvList> each = {{"PATH", {}, ""}, {"LIB", {}, ""}, {"INCLUDE", {}, ""}};
+    const char* values[] = {lists.path, lists.lib, lists.include};
+    for (size_t i = 0; i < each.size(); ++i)
+        if (values[i] != nullptr) each[i].elements = split_dos_list(dos_list(d, each[i].name, values[i]));
+    const auto block = [&] {
+        std::string env;
+        add_variable(env, "COMSPEC", "Z:\\COMMAND.COM");
+        for (size_t i = 0; i < each.size(); ++i)
+            if (values[i] != nullptr) add_variable(env, each[i].name, each[i].value());
+        add_variable(env, "TMP", tmp);
+        add_variable(env, "TEMP", tmp);
+        env += '\0';
+        return env;
+    };
+    std::string env = block();
+    if (env.size() > limit) {
+        if (!shorten(each, env.size() - limit)) return "";
+        env = block();
+    }
+    if (dropped != nullptr) {
+        dropped->clear();
+        for (const EnvList& l : each)
+            if (!l.dropped.empty()) *dropped += std::string(l.name) + ": " + l.dropped + "\n";
+    }
     return env;
 }
 
@@ -103,16 +166,24 @@ std::string job_bytes(const std::string& program_dos, const std::string& tail,
     bytes.replace(0, program_dos.size(), program_dos);
     bytes[128] = static_cast<char>(tail.size());
     bytes.replace(129, tail.size(), tail);
-    // A tail of 127 bytes fills its field to the end: no room is left
-    // for the CR.
-    if (129 + tail.size() < bytes.size()) bytes[129 + tail.size()] = '\r';
+    bytes[129 + tail.size()] = '\r';
     return bytes + environment;
 }
 
 std::string job_file(const Drives& d, const std::string& tail, const std::string& dos_dir) {
     if (d.program_dos.size() > 127) fail("the program's DOS path is too long: " + d.program_dos);
-    const std::string env = dos_environment(d, host_lists(), dos_dir.substr(0, dos_dir.size() - 1));
-    if (env.size() > ENVIRONMENT_MAX) fail("the DOS environment would exceed 16 KB");
+    std::string dropped;
+    const std::string env =
+        dos_environment(d, host_lists(), dos_dir.substr(0, dos_dir.size() - 1), ENVIRONMENT_MAX, &dropped);
+    if (env.empty()) fail("the DOS environment would exceed DOS's 32 KB, even with one element of each list");
+    for (size_t at = 0; at < dropped.size();) {
+        const size_t end = dropped.find('\n', at) + 1;
+        const std::string line =
+            "dosrun: warning: the DOS environment would exceed DOS's 32 KB; left out of " +
+            dropped.substr(at, end - at);
+        (void)dos::write_all(STDERR_FILENO, line.data(), line.size());
+        at = end;
+    }
     return job_bytes(d.program_dos, tail, env);
 }
 

@@ -15,11 +15,14 @@
 
 namespace dosrun {
 
-// The longest command tail a program is given.
-constexpr size_t TAIL_MAX = 127;
+// The longest command tail a program is given: DOS holds 126 characters
+// and the CR after them.
+constexpr size_t TAIL_MAX = 126;
 
-// The largest environment block the launcher holds.
-constexpr size_t ENVIRONMENT_MAX = 0x4000;
+// The largest environment block a program is given: DOS's 32 KB, less
+// room for what load and execute adds after it (a count and the
+// program's path).
+constexpr size_t ENVIRONMENT_MAX = 0x7F00;
 
 struct Job {
     std::string program;  // its host path, as found
@@ -45,8 +48,13 @@ struct HostLists {
 HostLists host_lists();
 
 // The environment block: COMSPEC, the lists in DOS form, and TMP and TEMP
-// naming `tmp`.
-std::string dos_environment(const Drives& d, const HostLists& lists, const std::string& tmp);
+// naming `tmp`, at most `limit` bytes: over that, the lists lose trailing
+// elements, always of the longest (PATH before LIB before INCLUDE when
+// they are as long), down to one element each; `*dropped` then holds one
+// line for each list shortened ("PATH: " and the elements left out).
+// Empty when it cannot fit.
+std::string dos_environment(const Drives& d, const HostLists& lists, const std::string& tmp,
+                            size_t limit = ENVIRONMENT_MAX, std::string* dropped = nullptr);
 
 // The job file's bytes; empty when the program's DOS path or the tail
 // does not fit.
@@ -55,7 +63,8 @@ std::string job_bytes(const std::string& program_dos, const std::string& tail,
 
 // The job file for the drives' program and the tail, TMP and TEMP naming
 // the private directory (`dos_dir`, its DOS path with a '\' at the end);
-// the run fails when it does not fit.
+// a warning on standard error for the list elements left out; the run
+// fails when it does not fit.
 std::string job_file(const Drives& d, const std::string& tail, const std::string& dos_dir);
 
 }  // namespace dosrun

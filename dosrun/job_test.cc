@@ -50,14 +50,10 @@ TEST(JobFile, TheLongestPathAndTail) {
     EXPECT_EQ(bytes.substr(0, 128), path + '\0');
     EXPECT_EQ(bytes[128], 126);
     EXPECT_EQ(bytes.substr(129, 127), tail + '\r');
-    // 127 bytes fill the tail's field: nothing is written past it.
-    const string full = dosrun::job_bytes(path, tail + 'T', string(1, '\0'));
-    ASSERT_EQ(full.size(), 257U);
-    EXPECT_EQ(full.substr(129, 127), tail + 'T');
-    EXPECT_EQ(full[256], '\0');
-    // Longer ones do not fit.
+    EXPECT_EQ(bytes[256], '\0');
+    // Longer ones do not fit: DOS holds 126 characters and the CR.
     EXPECT_EQ(dosrun::job_bytes(path + 'P', tail, string(1, '\0')), "");
-    EXPECT_EQ(dosrun::job_bytes(path, tail + "TT", string(1, '\0')), "");
+    EXPECT_EQ(dosrun::job_bytes(path, tail + "T", string(1, '\0')), "");
 }
 
 TEST(JobEnvironment, ListsInDosFormAndThePrivateDirectory) {
@@ -71,6 +67,40 @@ TEST(JobEnvironment, ListsInDosFormAndThePrivateDirectory) {
                               "TMP=C:\\TMP\\DRABCDEF", "TEMP=C:\\TMP\\DRABCDEF"})
         expected += string(entry) + '\0';
     EXPECT_EQ(env, expected + '\0');
+}
+
+// Over the limit, the longest list loses its last element, again and
+// again, down to one element of each list; the block fits or is empty.
+TEST(JobEnvironment, ShortenedByTrailingListElements) {
+    dosrun::Drives d;
+    d.cwd = "/";
+    d.cwd_dos = "C:\\";
+    const dosrun::HostLists lists = {"A:\\P1;A:\\P2;A:\\PATH3", "B:\\L1;B:\\LIB2", "C:\\I1"};
+    const string whole = dosrun::dos_environment(d, lists, "T:\\X");
+    const struct {
+        size_t cut;  // bytes under the whole block's size
+        const char* path;
+        const char* lib;
+        const char* dropped;
+    } rows[] = {
+        {0, "A:\\P1;A:\\P2;A:\\PATH3", "B:\\L1;B:\\LIB2", ""},
+        {1, "A:\\P1;A:\\P2", "B:\\L1;B:\\LIB2", "PATH: A:\\PATH3\n"},
+        {10, "A:\\P1;A:\\P2", "B:\\L1", "PATH: A:\\PATH3\nLIB: B:\\LIB2\n"},
+        {18, "A:\\P1", "B:\\L1", "PATH: A:\\P2;A:\\PATH3\nLIB: B:\\LIB2\n"},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.cut);
+        string dropped = "(unset)";
+        const string env = dosrun::dos_environment(d, lists, "T:\\X", whole.size() - row.cut, &dropped);
+        EXPECT_LE(env.size(), whole.size() - row.cut);
+        const string zero(1, '\0');
+        EXPECT_NE(env.find(zero + "PATH=" + row.path + zero), string::npos) << env;
+        EXPECT_NE(env.find(zero + "LIB=" + row.lib + zero), string::npos) << env;
+        EXPECT_NE(env.find(zero + "INCLUDE=C:\\I1" + zero), string::npos) << env;
+        EXPECT_EQ(dropped, row.dropped);
+    }
+    // One element of each list does not fit: no block.
+    EXPECT_EQ(dosrun::dos_environment(d, lists, "T:\\X", whole.size() - 30), "");
 }
 
 }  // namespace

@@ -19,9 +19,29 @@
 //   RC     three bytes: 'R', the exit code and the way the program ended
 //          (INT 21h 4Dh: AL, AH), or 'E' and the load-and-execute error
 //          code (two bytes, low first) when the program did not start.
+// It keeps resident only its PSP, its image, its small stack and the
+// environment it passes: it moves its stack into its image, reads the
+// environment into the paragraphs after it, frees the environment DOS
+// gave it and shrinks its block to that before it starts the program.
 #include "dos/msdos/int21.h"
 
-OBLIST_MSDOS_START(launcher_main);
+// The start-up: bss cleared (OBLIST_MSDOS_START's steps), then the stack
+// moved into bss, below the launcher's end, so that shrinking the block
+// keeps it.
+__asm__(
+    ".section .startup,\"ax\",@progbits\n"
+    ".globl _start\n"
+    "_start:\n"
+    "    cld\n"
+    "    movw $__bss_start, %di\n"
+    "    movw $__bss_end, %cx\n"
+    "    subw %di, %cx\n"
+    "    xorb %al, %al\n"
+    "    rep stosb\n"
+    "    movl $launcher_stack_end, %esp\n"
+    "    xorl %ebp, %ebp\n"
+    "    calll launcher_main\n"
+    ".text\n");
 
 namespace {
 
@@ -37,18 +57,29 @@ constexpr unsigned short MARK = 17;
 
 constexpr unsigned short JOB_PATH = 0;
 constexpr unsigned short JOB_TAIL = 128;
-constexpr unsigned short JOB_ENV = 256;
-constexpr unsigned short JOB_MAX = 256 + 0x4000;
+constexpr unsigned short JOB_HEAD = 256;
+// The largest environment block the runner writes (dosrun/job.h).
+constexpr unsigned short ENV_MAX = 0x7F00;
 
 // How long DOSBox runs on after GO before the program starts: a few of
 // its event loop's passes.
 constexpr unsigned long SETTLE_MICRO = 4000;
 
-// The job, paragraph-aligned, so that its environment block starts a
-// segment of its own (the runner pads the tail to keep byte 256 aligned).
-alignas(16) char job[JOB_MAX + 16];
+// The job's path and tail; its environment goes to the paragraphs after
+// the launcher's end.
+char job[JOB_HEAD];
 char name[96];
 unsigned char fcb[2][37];
+
+}  // namespace
+
+extern "C" {
+alignas(4) char launcher_stack[384];
+extern char __bss_end[];
+}
+__asm__(".globl launcher_stack_end\n.set launcher_stack_end, launcher_stack + 384\n");
+
+namespace {
 
 void path_of(const char* file) {
     unsigned short n = 0;
@@ -131,21 +162,46 @@ void redirect(const char* file, unsigned short function, unsigned short first, u
     int21(close);
 }
 
+// Frees the memory block at `segment` (INT 21h 49h).
+void free_block(unsigned short segment) {
+    unsigned short ax = 0x4900;
+    __asm__ volatile("pushw %%es\n\tmovw %1, %%es\n\tint $0x21\n\tpopw %%es"
+                     : "+a"(ax)
+                     : "r"(segment)
+                     : "memory", "cc");
+}
+
+// The segment of the environment DOS gave the launcher (PSP:2Ch).
+unsigned short own_environment() {
+    unsigned short segment;
+    __asm__ volatile("movw (0x2c), %0" : "=r"(segment) : : "memory");
+    return segment;
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void launcher_main() {
-    // Keep 64 KB: the rest of memory goes to the program.
-    Registers shrink{0x4A00, 0x1000, 0, 0, 0, 0};
-    int21(shrink);
-
     handshake();
+
+    // The job: path and tail, then the environment, read to the first
+    // paragraph after the launcher's end.
+    const unsigned short env_at = static_cast<unsigned short>((offset_of(__bss_end) + 15) & ~15U);
     path_of("JOB");
     Registers open{0x3D00, 0, 0, offset_of(name), 0, 0};
     if (int21(open)) fail(open.ax);
-    Registers read{0x3F00, open.ax, JOB_MAX, offset_of(job), 0, 0};
-    if (int21(read)) fail(read.ax);
+    Registers head{0x3F00, open.ax, JOB_HEAD, offset_of(job), 0, 0};
+    if (int21(head)) fail(head.ax);
+    Registers rest{0x3F00, open.ax, ENV_MAX, env_at, 0, 0};
+    if (int21(rest)) fail(rest.ax);
     Registers close{0x3E00, open.ax, 0, 0, 0, 0};
     int21(close);
+
+    // Resident from here on: the PSP, the launcher and the environment.
+    const unsigned short own_env = own_environment();
+    if (own_env != 0) free_block(own_env);
+    const unsigned long resident = static_cast<unsigned long>(env_at) + rest.ax;
+    Registers shrink{0x4A00, static_cast<unsigned short>((resident + 15) / 16), 0, 0, 0, 0};
+    if (int21(shrink)) fail(shrink.ax);
 
     redirect("EMPTY", 0x3D00, 0, 0);
     redirect("OUT", 0x3C00, 1, 2);
@@ -156,8 +212,9 @@ extern "C" [[noreturn]] void launcher_main() {
     int21(parse1);
     Registers parse2{0x2901, 0, 0, 0, parse1.si, offset_of(fcb[1])};
     int21(parse2);
-    const unsigned short env = static_cast<unsigned short>(segment + offset_of(job + JOB_ENV) / 16);
-    ExecBlock block{env, offset_of(tail), segment, offset_of(fcb[0]), segment, offset_of(fcb[1]), segment};
+    const unsigned short env_segment = static_cast<unsigned short>(segment + env_at / 16);
+    ExecBlock block{env_segment, offset_of(tail),   segment, offset_of(fcb[0]),
+                    segment,     offset_of(fcb[1]), segment};
     const unsigned short error = msdos_exec(job + JOB_PATH, &block);
     if (error != 0) fail(error);
     Registers code{0x4D00, 0, 0, 0, 0, 0};

@@ -165,11 +165,15 @@ struct Row {
     const char* tail = nullptr;     // the stand-in's tail text; nullptr: it did not run
     const char* lib_txt = nullptr;  // what it found of the header's library
     const char* env = nullptr;      // its PATH and LIB lines
+    long memory = 0;                // at least this many bytes of memory DOS gave it
 };
 
 const std::string BANNER_END = "free to share it.\n";
 #define RAN "STANDIN LIBRARIAN RAN\n"
 #define REASON(text) "OBLIST: " text "\n"
+
+#define X10 "abcdefghij"
+#define X120 X10 X10 X10 X10 X10 X10 X10 X10 X10 X10 X10 X10
 
 // clang-format off
 const Row ROWS[] = {
@@ -242,8 +246,15 @@ const Row ROWS[] = {
     // dosrun by itself: the exit status is the program's exit code; its
     // own failures are a line on standard error and 255.
     // (Its tail is passed as it is: a DOS batch line would expand the %.)
+    // The launcher keeps about 3 KB: the program gets what DOSBox's own
+    // shell gives it (648,912 bytes), less that and the environment.
     {.name = "RUNNER", .files = "A.OBJ", .librarian = "TOOL.EXE", .code = 7, .runner = "TOOL.EXE -X %PATH% A.OBJ",
-     .status = 7, .out = RAN, .tail = "-X %PATH% A.OBJ"},
+     .status = 7, .out = RAN, .tail = "-X %PATH% A.OBJ", .memory = 644000},
+    // DOS holds a tail of 126 characters and the CR after it.
+    {.name = "TAIL126", .librarian = "TOOL.EXE", .runner = "TOOL.EXE " X120 "123456",
+     .status = 0, .out = RAN, .tail = X120 "123456"},
+    {.name = "TAIL127", .librarian = "TOOL.EXE", .runner = "TOOL.EXE " X120 "1234567",
+     .status = 255, .err = "dosrun: the command tail is longer than 126 characters\n"},
     {.name = "NOTDOS", .files = "TOOL.EXE=0", .librarian = "", .runner = "TOOL.EXE",
      .status = 255, .err = "dosrun: TOOL.EXE: not a DOS program\n"},
     {.name = "MISSING", .librarian = "", .runner = "TOOL.EXE",
@@ -346,6 +357,9 @@ void judge_row(const Row& row, const Ran& r) {
     EXPECT_EQ(tail_record(r.dir), row.tail != nullptr ? row.tail : "(none)");
     if (row.lib_txt != nullptr) {
         EXPECT_EQ(record(r.dir, "LIB.TXT").value_or("(none)"), row.lib_txt);
+    }
+    if (row.memory != 0) {
+        EXPECT_GE(std::stol(record(r.dir, "MEM.TXT").value_or("0")), row.memory);
     }
     if (row.env != nullptr) {
         EXPECT_EQ(record(r.dir, "ENV.TXT").value_or("(none)"), replace_all(row.env, "%DOSROOT%", r.dos_dir));
@@ -510,6 +524,50 @@ TEST_F(DosrunTier, AnswersHelpAndVersion) {
         EXPECT_EQ(c.status == 0 ? r.out : r.err, c.text);
         EXPECT_EQ(c.status == 0 ? r.err : r.out, "");
     }
+}
+
+// An environment past DOS's 32 KB: PATH loses its trailing elements, with
+// a warning that names them, and the program runs.
+TEST_F(DosrunTier, ALongEnvironmentIsShortened) {
+    const std::string base = scratch + "/LONGENV";
+    const std::string dir = base + "/CASE";
+    const std::string tmpdir = base + "/TMP";
+    fs::create_directories(dir);
+    fs::create_directories(tmpdir);
+    make_dos_librarian(dir + "/TOOL.EXE", 0);
+    std::string path = "/usr/bin:/bin";
+    std::vector<std::string> dos;
+    for (int i = 0; i < 1000; ++i) {
+        const std::string element = base + "/PATHDIRS/BBBBBBBB/D" + std::to_string(1000 + i);
+        fs::create_directories(element);
+        path += ":" + element;
+        dos.push_back(dos_form(element));
+    }
+    const support::Result r = support::run({.program = DOSRUN_BINARY,
+                                            .args = {"TOOL.EXE"},
+                                            .dir = dir,
+                                            .env = {{"TMPDIR", tmpdir},
+                                                    {"PATH", path},
+                                                    {"OBLIST_DOSBOX", dosbox_program},
+                                                    {"XDG_CACHE_HOME", scratch + "/CACHE"}},
+                                            .timeout_seconds = 60});
+    EXPECT_EQ(r.status, 0) << r.err;
+    const std::string prefix =
+        "dosrun: warning: the DOS environment would exceed DOS's 32 KB; left out of PATH: ";
+    ASSERT_EQ(r.err.rfind(prefix, 0), 0U) << r.err;
+    ASSERT_EQ(r.err.back(), '\n');
+    // The elements left out are the last ones, in their order; the rest
+    // reach the program (its record holds the first 1,000 bytes or so).
+    const std::string left_out = r.err.substr(prefix.size(), r.err.size() - prefix.size() - 1);
+    const auto first = std::find(dos.begin(), dos.end(), left_out.substr(0, left_out.find(';')));
+    ASSERT_NE(first, dos.end()) << left_out;
+    EXPECT_GT(first - dos.begin(), 600);
+    std::string expected;
+    for (auto it = first; it != dos.end(); ++it) expected += (expected.empty() ? "" : ";") + *it;
+    EXPECT_EQ(left_out, expected);
+    const std::string env = record(dir, "ENV.TXT").value_or("");
+    EXPECT_EQ(env.rfind("PATH=C:\\USR\\BIN;C:\\BIN;" + dos[0] + ";" + dos[1], 0), 0U) << env;
+    EXPECT_TRUE(empty_dir(tmpdir));
 }
 
 // The early start's handshake (dosrun/early_start.h) with an interrupt

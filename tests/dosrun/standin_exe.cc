@@ -14,6 +14,8 @@
 //   TAIL.BIN  the command tail, length byte through carriage return
 //   SEEN.RSP  a copy of the response file the tail names after "@ "
 //   ENV.TXT   its environment's PATH and LIB entries, one a line
+//   MEM.TXT   the bytes of memory DOS gave it (from its PSP to the
+//             segment at PSP:02h), in decimal
 //   LIB.TXT   "OPENED" or "MISSING": whether the library path of the
 //             response file's first line (up to '/', a blank or the line
 //             end) could be opened
@@ -86,6 +88,22 @@ unsigned short environment_lines() {
     return n;
 }
 
+// MEM.TXT: the bytes from the PSP (DS) to the end of the program's block.
+void memory_record() {
+    unsigned short psp;
+    __asm__ volatile("movw %%ds, %0" : "=r"(psp));
+    const unsigned short top = static_cast<unsigned short>(static_cast<unsigned char>(at(2)) |
+                                                           static_cast<unsigned char>(at(3)) << 8);
+    unsigned long bytes = static_cast<unsigned long>(top - psp) * 16;
+    char text[12];
+    unsigned short n = sizeof text;
+    do {
+        text[--n] = static_cast<char>('0' + bytes % 10);
+        bytes /= 10;
+    } while (bytes != 0);
+    write_new("MEM.TXT", text + n, static_cast<unsigned short>(sizeof text - n));
+}
+
 // Makes an empty file; false when it exists already (or cannot be made).
 bool make_new(const char* file) {
     Registers create{0x5B00, 0, 0, offset_of(file), 0, 0};
@@ -137,6 +155,7 @@ extern "C" [[noreturn]] void standin_main() {
     for (unsigned short k = 0; k < length + 2; ++k) tail[k] = at(static_cast<unsigned short>(0x80 + k));
     write_new("TAIL.BIN", tail, static_cast<unsigned short>(length + 2));
     write_new("ENV.TXT", env_text, environment_lines());
+    memory_record();
 
     // The response name: the word after "@" and blanks.
     unsigned short i = 1;
