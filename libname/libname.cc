@@ -51,7 +51,10 @@ const char* prepared_name_refused(const char* name) {
         if (c == '\\') base = p + 1;
     }
     if (base == name && text::is_letter(base[0]) && base[1] == ':') base += 2;
-    return base[0] == '\0' ? "Library name is empty" : nullptr;
+    if (base[0] == '\0') return "Library name is empty";
+    if (!dos::response_can_hold(name))
+        return "Library name holds a character that the response file cannot hold";
+    return nullptr;
 }
 
 void prepare_library_name(char* name, char replacement) {

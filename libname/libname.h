@@ -33,8 +33,10 @@ bool name_within_limits(const char* name);
 // 80h or above: on a host that spells characters in several bytes only
 // part of one) for a name that holds a '~'; then, once the name is
 // prepared, an empty base name (nothing after the last '\', or only a
-// drive), or a blank or a control character (below 20h, or 7Fh) in it,
-// which the response file's header line cannot hold.
+// drive), a blank or a control character (below 20h, or 7Fh) in it,
+// which the response file's header line cannot hold, or a character that
+// the response file cannot hold at all (dos::response_can_hold: on
+// Windows one without an exact spelling in the ANSI code page).
 const char* replacement_refused(const char* name, char replacement);
 const char* prepared_name_refused(const char* name);
 

@@ -247,15 +247,16 @@ inline const WindowsCase WINDOWS_CASES[] = {
     // Paths beyond ASCII reach the system as they are: a librarian in a
     // Path folder named with é starts from that path (the stand-in, an
     // ANSI program, reads its argument 0 in code page 1252).  A library name that
-    // the ANSI code page cannot spell cannot go into the response file,
-    // whose writing then fails (250, the file removed).
+    // the ANSI code page cannot spell cannot go into the response file: it
+    // names no library (249), and no file is made.
     {.c = {.name = "WIDEPATH", .files = "A.OBJ BIN\u00e9/ZLIB.EXE=0", .path = "%ROOT%\\BIN\u00e9",
            .args = {"q", "zt", "c", "y"},
            .status = 2, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE"),
            .rsp_name = "$_ZT_$.RSP", .rsp = TXT_RSP_Q_A, .kept = false, .tail = "@ $_ZT_$.RSP"},
      .argv0 = "%ROOT%\\BIN\xe9\\ZLIB.EXE"},
     {.c = {.name = "LIBALPHA", .files = "A.OBJ ZLIB.EXE=0", .args = {"\u03b1", "zt", "c", "y"},
-           .status = 250, .out = TXT_WARN_LIB, .err = "$_ZT_$.RSP: can't write\n" TXT_CAUSE("General failure") "\a"}},
+           .status = 249,
+           .out = TXT_ERROR "Library name holds a character that the response file cannot hold\n" TXT_HINT}},
     // A file where a folder should be: warned about, as the POSIX build
     // does, whatever error code the search gives; a missing folder or
     // drive stays silent.
