@@ -61,8 +61,8 @@ bool acl_grants_write(int fd) {
     for (ssize_t at = 4; at + 8 <= n; at += 8) {
         const uint16_t tag = static_cast<uint16_t>(acl[at] | acl[at + 1] << 8);
         const uint16_t perm = static_cast<uint16_t>(acl[at + 2] | acl[at + 3] << 8);
-        const uint32_t id = static_cast<uint32_t>(acl[at + 4] | acl[at + 5] << 8 | acl[at + 6] << 16 |
-                                                  static_cast<uint32_t>(acl[at + 7]) << 24);
+        uint32_t id = 0;
+        for (int i = 3; i >= 0; --i) id = id << 8 | acl[at + 4 + i];
         const bool write = (perm & ACL_WRITE_BIT) != 0;
         if (tag == ACL_NAMED_USER && write && id != geteuid()) named_write = true;
         if (tag == ACL_NAMED_GROUP && write && !private_group(static_cast<gid_t>(id))) named_write = true;

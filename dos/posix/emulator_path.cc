@@ -14,14 +14,13 @@ namespace {
 // A relative path made absolute from the current directory, in place.
 bool make_absolute(char* out, size_t size) {
     if (out[0] == '/') return true;
-    char cwd[4096];
-    if (getcwd(cwd, sizeof cwd) == nullptr) return false;
-    const size_t head = strlen(cwd);
-    const size_t tail = strlen(out);
-    if (head + 1 + tail >= size) return false;
-    memmove(out + head + 1, out, tail + 1);
-    memcpy(out, cwd, head);
-    out[head] = '/';
+    char whole[4096];
+    if (getcwd(whole, sizeof whole) == nullptr) return false;
+    const size_t head = strlen(whole);
+    if (head + 1 + strlen(out) >= size || head + 1 + strlen(out) >= sizeof whole) return false;
+    whole[head] = '/';
+    strcpy(whole + head + 1, out);
+    strcpy(out, whole);
     return true;
 }
 
