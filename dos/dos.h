@@ -253,6 +253,14 @@ Answer program_runs_emulated(const char* path);
 // names only.
 bool reads_as_other_file(const FindRecord* record);
 
+// For a DOS program that the host runs in an emulator: a path that the
+// response file names besides the entries of the current directory (the
+// library's, found along LIB).  Before the program starts, the backend
+// judges the directories that DOS would look its names up in and hands
+// the emulator the drive it names; no-op where programs run as
+// themselves.
+void name_for_dos_program(const char* path);
+
 // After start_program returned NOT_FOUND or REFUSED, or program_present
 // NO: one line of text (no line end) that says why the program did not
 // start or run, such as "ZLIB.EXE: Permission denied"; empty where the

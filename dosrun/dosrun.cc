@@ -47,6 +47,9 @@ namespace {
 struct Options {
     int first = 1;         // the program's place in argv
     std::string emulator;  // --emulator, or empty
+    bool drives_given = false;
+    std::string named_drives;  // --named-drives: the letters that the run names
+    std::string climb;         // --climbs: a path it names that climbs out
 };
 
 [[noreturn]] void usage() {
@@ -74,6 +77,11 @@ Options read_options(int argc, char** argv) {
             take_status_fd(a + 12);
         } else if (strncmp(a, "--emulator=", 11) == 0) {
             o.emulator = a + 11;
+        } else if (strncmp(a, "--named-drives=", 15) == 0) {
+            o.drives_given = true;
+            o.named_drives = a + 15;
+        } else if (strncmp(a, "--climbs=", 9) == 0) {
+            o.climb = a + 9;
         } else {
             usage();
         }
@@ -138,7 +146,10 @@ int main(int argc, char** argv) {
     char* const* args = argv + o.first + 1;
     const int arg_count = argc - o.first - 1;
     const Job job = find_job(argv[o.first], args, arg_count);
-    Drives drives = map_drives(cwd, named_texts(args, arg_count));
+    // oblist hands the run its drives; else they are read from the
+    // arguments and the files named after "@".
+    Drives drives = o.drives_given ? given_drives(cwd, o.named_drives, o.climb)
+                                   : map_drives(cwd, named_texts(args, arg_count));
     place_program(drives, job.program, job.base);
     const std::string emulator = o.emulator.empty() ? find_emulator() : o.emulator;
     const long limit = time_limit();

@@ -34,7 +34,7 @@ void check_climb(const Drives& d, const std::string& word) {
     if (!d.cwd_drive || word.empty() || has_drive(word) || word[0] == '\\' || word[0] == '/') return;
     if (climbs_out(word))
         fail("'" + word + "' climbs out of the current directory, which DOS sees as drive " +
-             std::string(1, d.cwd_letter) + ": (its host path is no DOS path)");
+             std::string(1, d.cwd_letter) + ": (" + d.cwd_reason + ")");
 }
 
 bool cwd_trusted_anyway() {
@@ -74,6 +74,8 @@ void place_current_dir(Drives& d) {
     }
     d.cwd_drive = true;
     d.cwd_letter = free_letter(d);
+    d.cwd_reason =
+        v.base_length == 1 ? "its host path is no DOS path" : "another user can write a directory above it";
     const std::string resolved = v.path;
     std::string base = resolved.substr(0, v.base_length == 1 ? resolved.size() : v.base_length);
     std::string below = dos_below(base, resolved.substr(base.size()));
@@ -169,6 +171,18 @@ Drives map_drives(const std::string& cwd, const std::vector<std::string>& texts)
     place_current_dir(d);
     for (const std::string& t : texts)
         for (const std::string& w : words(t)) check_climb(d, w);
+    return d;
+}
+
+Drives given_drives(const std::string& cwd, const std::string& letters, const std::string& climb) {
+    Drives d;
+    d.named['c' - 'a'] = true;
+    d.cwd = cwd;
+    for (const char c : letters) note_letters(std::string(1, c) + ":", d);
+    for (const char* name : LISTS)
+        if (const char* value = getenv(name)) note_letters(value, d);
+    place_current_dir(d);
+    if (!climb.empty()) check_climb(d, climb);
     return d;
 }
 

@@ -26,6 +26,7 @@ struct Drives {
     bool cwd_drive = false;      // the current directory is on a drive of its own
     char cwd_letter = 'C';       // its drive
     std::string cwd_dos;         // "C:\X\Y", "E:\" or "E:\Y"
+    std::string cwd_reason;      // why it is on a drive of its own
     std::string cwd_base;        // host: the directory that drive mounts
     int cwd_fd = -1;             // ... held open
     std::string program_dir;     // host, absolute
@@ -55,6 +56,11 @@ std::vector<std::string> words(const std::string& text);
 // fails when another user can write the current directory or rename a
 // directory on its way, unless OBLIST_TRUST_CWD is set.
 Drives map_drives(const std::string& cwd, const std::vector<std::string>& texts);
+
+// The drives of a run that oblist hands them: the letters named, and a
+// path that climbs out of the current directory (refused when that is a
+// drive of its own), as map_drives does for the texts.
+Drives given_drives(const std::string& cwd, const std::string& letters, const std::string& climb);
 
 // The program's drive and its DOS path; `program` is its host path, `base`
 // its file name.  The run fails when another user can write the program's

@@ -66,6 +66,7 @@ void run(int argc, char** argv) {
     prepare_library_name(library_name, argv[3][0]);
     LibraryPath library_path;
     locate_library(library_name, library_path);
+    if (for_dos_program) dos::name_for_dos_program(library_path.text);
 
     const char* const* specs = DEFAULT_SPECS;
     int spec_count = 1;

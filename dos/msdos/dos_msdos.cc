@@ -281,6 +281,8 @@ Answer program_runs_emulated(const char* /*path*/) {
     return Answer::NO;
 }
 
+void name_for_dos_program(const char* /*path*/) {}
+
 bool reads_as_other_file(const FindRecord* /*record*/) {
     return false;
 }

@@ -24,7 +24,20 @@ void append_shown(size_t& n, const char* text) {
     reason[n] = '\0';
 }
 
+// The path the response file names besides the current directory's
+// entries; a longer one than a host path cannot be in its header.
+char named_path[sizeof(HostPath::text)];
+
 }  // namespace
+
+void name_for_dos_program(const char* path) {
+    const size_t n = strlen(path);
+    if (n < sizeof named_path) memcpy(named_path, path, n + 1);
+}
+
+const char* named_for_dos_program() {
+    return named_path;
+}
 
 Answer program_runs_emulated(const char* path) {
     Resolved r;

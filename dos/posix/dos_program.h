@@ -23,6 +23,10 @@ bool is_dos_program(const char* host_path);
 // to dosrun, which stops DOSBox; the program then ends by that signal.
 StartResult start_dos_program(const char* host_path, const char* const* argv, int* status);
 
+// The path that the response file names for the DOS program besides the
+// current directory's entries (name_for_dos_program), or "".
+const char* named_for_dos_program();
+
 // Notes the reason of a failed start: the texts joined, each byte that is
 // not printable ASCII shown as '?'.  An empty first text clears it.
 void note_start_failure(const char* first, const char* second = "", const char* third = "");

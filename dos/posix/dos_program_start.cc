@@ -16,7 +16,10 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include "dir_trust.h"
+#include "dos/dos_name.h"
 #include "emulator_path.h"
+#include "host_path.h"
 #include "lock.h"
 #include "program_trust.h"
 #include "signals.h"
@@ -92,19 +95,74 @@ bool judge_programs(const Programs& p) {
     return true;
 }
 
-// dosrun --status-fd=3 --emulator=PATH -- PROGRAM ARGUMENTS...
-struct RunnerArguments {
-    char emulator_option[sizeof "--emulator=" + PATH_MAX];
-    const char* args[16];
+// The drives of the path that the response file names besides the
+// current directory's entries (the library's): its drive letter, and the
+// path when it climbs out of the current directory.
+struct Handed {
+    char letter;        // 0: none
+    const char* climb;  // the path, or nullptr
 };
 
-void runner_arguments(const Programs& p, const char* host_path, const char* const* argv, RunnerArguments& r) {
+bool climbs(const char* path) {
+    return path[0] == '.' && path[1] == '.' && (path[2] == '\\' || path[2] == '/');
+}
+
+// Judges the directory of the path that the response file names (as
+// dir_trust.h says): DOS looks its names up from the current directory
+// down when it is relative and does not climb, else from the root.
+// False with the reason noted.
+bool judge_handed(Handed& h) {
+    const char* path = named_for_dos_program();
+    h = {0, nullptr};
+    const size_t dir_length = static_cast<size_t>(file_part(path) - path);
+    if (dir_length == 0) return true;
+    const bool drive = path[1] == ':';
+    if (drive) h.letter = static_cast<char>(path[0] & ~0x20);
+    const bool relative = !drive && path[0] != '\\' && path[0] != '/';
+    if (relative && climbs(path)) h.climb = path;
+    Resolved r;
+    if (!resolve(path, dir_length, Resolve::EXISTING, r)) return true;  // no library there
+    DirVerdict v;
+    const bool judged = judge_dir(r.path.text, v);
+    if (v.fd >= 0) (void)close(v.fd);  // read-only, only judged
+    if (!judged) {
+        note_start_failure(v.why, " (the library's directory, which DOS searches without regard to case)");
+        return false;
+    }
+    char cwd[PATH_MAX];
+    const bool from_cwd = relative && h.climb == nullptr && realpath(".", cwd) != nullptr;
+    if (v.base_length == 1 || (from_cwd && v.base_length <= strlen(cwd))) return true;
+    note_start_failure("another user can write a directory above ", v.path,
+                       ", where DOS looks the library's path up (the library's directory)");
+    return false;
+}
+
+// dosrun --status-fd=3 --emulator=PATH --named-drives=LETTERS
+// [--climbs=PATH] -- PROGRAM ARGUMENTS...
+struct RunnerArguments {
+    char emulator_option[sizeof "--emulator=" + PATH_MAX];
+    char drives_option[sizeof "--named-drives=X"];
+    char climb_option[sizeof "--climbs=" + PATH_MAX];
+    const char* args[18];
+};
+
+void runner_arguments(const Programs& p, const Handed& h, const char* host_path, const char* const* argv,
+                      RunnerArguments& r) {
     strcpy(r.emulator_option, "--emulator=");
     strcat(r.emulator_option, p.emulator);
+    const char letters[2] = {h.letter, '\0'};
+    strcpy(r.drives_option, "--named-drives=");
+    strcat(r.drives_option, letters);
     size_t n = 0;
     r.args[n++] = p.runner;
     r.args[n++] = "--status-fd=3";
     r.args[n++] = r.emulator_option;
+    r.args[n++] = r.drives_option;
+    if (h.climb != nullptr && strlen(h.climb) < PATH_MAX) {
+        strcpy(r.climb_option, "--climbs=");
+        strcat(r.climb_option, h.climb);
+        r.args[n++] = r.climb_option;
+    }
     r.args[n++] = "--";
     r.args[n++] = host_path;
     for (size_t i = 1; argv[i] != nullptr && n + 1 < sizeof r.args / sizeof r.args[0]; ++i)
@@ -286,9 +344,10 @@ void end_by_passed_signal() {
 StartResult start_dos_program(const char* host_path, const char* const* argv, int* status) {
     const char* program = argv[0];
     Programs p;
-    if (!find_programs(program, p) || !judge_programs(p)) return StartResult::REFUSED;
+    Handed h;
+    if (!find_programs(program, p) || !judge_programs(p) || !judge_handed(h)) return StartResult::REFUSED;
     RunnerArguments r;
-    runner_arguments(p, host_path, argv, r);
+    runner_arguments(p, h, host_path, argv, r);
     Spawn s;
     if (!prepare_spawn(program, s)) return StartResult::REFUSED;
     SavedSignals saved;

@@ -267,6 +267,8 @@ Answer program_runs_emulated(const char* /*path*/) {
 
 // The search gives the names the volume keeps; a 16-bit librarian is not
 // run in an emulator here (program_runs_emulated).
+void name_for_dos_program(const char* /*path*/) {}
+
 bool reads_as_other_file(const FindRecord* /*record*/) {
     return false;
 }

@@ -205,11 +205,11 @@ const Row ROWS[] = {
      .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
      .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
     // ... where a path that climbs out of it with ".." (here the library's
-    // path, found along LIB) is refused.
+    // path, found along LIB, which oblist hands dosrun) is refused.
     {.name = "CLIMB", .dir = "Long Dir With Blanks", .files = "A.OBJ", .beside = "LIBS/QVM.LIB",
      .librarian = "SUB/ZLIB.EXE", .path = "%ROOT%/SUB", .lib = "../LIBS", .args = {"qvm", "zt", "c", "y"},
      .status = 251, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
-         REASON("'../LIBS\\QVM.LIB/B' climbs out of the current directory, which DOS sees as drive D: "
+         REASON("'../LIBS\\QVM.LIB' climbs out of the current directory, which DOS sees as drive D: "
                 "(its host path is no DOS path)")
          TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "../LIBS\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"},

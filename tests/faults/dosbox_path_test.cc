@@ -104,7 +104,8 @@ protected:
     // waits between its judgement and DOSBox's start (when not null).
     support::Result run(const std::string& dir, const std::vector<std::string>& args,
                         const std::function<void()>& during = nullptr,
-                        const std::map<std::string, std::string>& changes = {}) {
+                        const std::map<std::string, std::string>& changes = {},
+                        const std::string& program = DOSRUN_BINARY) {
         const std::string fifo = root_ + "/pause";
         std::map<std::string, std::string> env{{"PATH", "/usr/bin:/bin"},
                                                {"OBLIST_DOSBOX", dosbox_program},
@@ -112,12 +113,8 @@ protected:
                                                {"HOME", home_},
                                                {"DOSRUN_TIME_LIMIT", "60"}};
         for (const auto& [name, value] : changes) env[name] = value;
-        support::Spawn spawn{.program = DOSRUN_BINARY,
-                             .args = args,
-                             .dir = dir,
-                             .env = env,
-                             .user = victim,
-                             .timeout_seconds = 90};
+        support::Spawn spawn{
+            .program = program, .args = args, .dir = dir, .env = env, .user = victim, .timeout_seconds = 90};
         if (during) {
             EXPECT_EQ(mkfifo(fifo.c_str(), 0600), 0);
             EXPECT_EQ(chown(fifo.c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(victim)), 0);
@@ -281,6 +278,55 @@ TEST_F(DosboxPath, TheProgramAndTheEmulatorAsOblistJudgesThem) {
         EXPECT_EQ(fs::exists(proj + "/TAIL.BIN"), row.status == VICTIM_CODE);
         EXPECT_FALSE(fs::exists(marker));
         (void)unlink((proj + "/dosbox").c_str());
+    }
+}
+
+// oblist decides, dosrun follows: the library's directory along LIB, which
+// the response file names, is judged by oblist before the DOS librarian
+// starts; one that fails is refused with one line, -1 and 251.
+TEST_F(DosboxPath, TheLibrarysDirectoryIsJudgedByOblist) {
+    const std::string proj = root_ + "/proj";
+    make_dir(proj, 0755, victim);
+    make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
+    for (const char* dir : {"/libs", "/proj/libs", "/shared/libs"}) {
+        if (std::string(dir) == "/shared/libs") {
+            support::write_file(shared_ + "/QVM.LIB", "", 0644);
+            ASSERT_EQ(
+                chown((shared_ + "/QVM.LIB").c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(victim)),
+                0);
+            continue;
+        }
+        make_dir(root_ + dir, 0755, victim);
+        support::write_file(root_ + dir + "/QVM.LIB", "", 0644);
+    }
+    struct Row {
+        std::string lib;
+        int status;
+        std::string line;  // "" when the librarian runs
+    };
+    const Row rows[] = {
+        {shared_, 251,
+         "OBLIST: another user can write " + shared_ +
+             " (the library's directory, which DOS searches without regard to case)\n"},
+        {root_ + "/libs", 251,
+         "OBLIST: another user can write a directory above " + root_ +
+             "/libs, where DOS looks the library's path up (the library's directory)\n"},
+        {"libs", 2, ""},  // below the current directory, on its drive
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.lib);
+        (void)unlink((proj + "/TAIL.BIN").c_str());
+        const support::Result r =
+            run(proj, {"qvm", "zt", "c", "y"}, nullptr, {{"LIB", row.lib}}, OBLIST_PROGRAM);
+        EXPECT_EQ(r.status, row.status) << r.out << r.err;
+        EXPECT_EQ(fs::exists(proj + "/TAIL.BIN"), row.line.empty());
+        std::string out = r.out;
+        for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 1);
+        if (!row.line.empty()) {
+            EXPECT_NE(out.find(row.line + "OBLIST: Error - ZLIB.EXE returned an error code of -1\n"),
+                      std::string::npos)
+                << r.out;
+        }
     }
 }
 
