@@ -30,12 +30,14 @@
 #include <unistd.h>
 
 #include <string>
+#include <vector>
 
 #include "dos/posix/write_all.h"
 #include "dos_path.h"
 #include "drives.h"
 #include "emulator.h"
 #include "job.h"
+#include "new_files.h"
 #include "output.h"
 #include "private_dir.h"
 #include "run.h"
@@ -165,6 +167,8 @@ int main(int argc, char** argv) {
     (void)umask(caller_umask);
     pause_for_test();
 
+    const std::vector<NewFile> anew = files_named_anew(cwd, args, arg_count);
     run_emulator(emulator, limit, upper(job.base));
+    respell_new_files(anew);
     return deliver_result(drives.program_dos);
 }

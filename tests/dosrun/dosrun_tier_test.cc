@@ -56,6 +56,12 @@ std::string normalised(std::string out) {
     return out;
 }
 
+std::string upper_case(std::string s) {
+    std::transform(s.begin(), s.end(), s.begin(),
+                   [](unsigned char c) { return static_cast<char>(toupper(c)); });
+    return s;
+}
+
 // The DOS form of a host path under the scratch folder (every component
 // a short name).
 std::string dos_form(const std::string& host) {
@@ -653,15 +659,22 @@ TEST_F(DosrunTier, MakeRecipe) {
     fs::create_directories(build);
     fs::create_directories(tmpdir);
     fs::permissions(tmpdir, fs::perms::owner_all);
-    make_dos_librarian(base + "/BIN/ZLIB.EXE", 0);
+    make_standin(base + "/BIN/ZLIB.EXE", 'L', 0);
+    make_standin(base + "/BIN/WCC.EXE", 'c', 0);
     const std::string oblist_dir = fs::path(OBLIST_BINARY).parent_path();
-    const support::Result r = support::run({.program = support::find_program("make", "MAKE_PROGRAM"),
-                                            .args = {"-f", RECIPE_MAKEFILE, "-j4"},
-                                            .dir = build,
-                                            .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
-                                                    {"XDG_RUNTIME_DIR", tmpdir},
-                                                    {"OBLIST_DOSBOX", dosbox_program}},
-                                            .timeout_seconds = 120});
+    const auto run_make = [&](const char* how) {
+        return support::run(
+            {.program = support::find_program("make", "MAKE_PROGRAM"),
+             .args =
+                 {"-f", RECIPE_MAKEFILE, how,
+                  "COMPILE=cd $(@D) && $(DOSRUN) WCC.EXE -m$(@D) \"..\\..\\src\\$(basename $(@F)).c\" -fo=$(@F)"},
+             .dir = build,
+             .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
+                     {"XDG_RUNTIME_DIR", tmpdir},
+                     {"OBLIST_DOSBOX", dosbox_program}},
+             .timeout_seconds = 120});
+    };
+    const support::Result r = run_make("-j4");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
     for (const char* model : {"S", "M", "C", "L"}) {
         SCOPED_TRACE(model);
@@ -671,7 +684,17 @@ TEST_F(DosrunTier, MakeRecipe) {
                   std::string("..\\CALC") + model +
                       ".LIB/B/C\n+add.obj &\n+mul.obj &\n+neg.obj &\n\n..\\CALC" + model + ".LST;\n");
         EXPECT_FALSE(support::exists(dir + "/$_ZT_$.RSP"));
+        // The compiler's objects in the spelling of the make file's targets.
+        for (const std::string module : {"add", "mul", "neg"}) {
+            EXPECT_EQ(support::read_file(dir + "/" + module + ".obj"),
+                      std::string("-m") + model + " ..\\..\\src\\" + module + ".c -fo=" + module + ".obj");
+            EXPECT_FALSE(support::exists(dir + "/" + upper_case(module) + ".OBJ"));
+        }
+        EXPECT_TRUE(support::exists(build + "/CALC" + model + ".LIB"));
     }
+    // The second run finds every target up to date.
+    const support::Result again = run_make("-q");
+    EXPECT_EQ(again.status, 0) << again.out << again.err;
     EXPECT_TRUE(empty_dir(tmpdir));
 }
 

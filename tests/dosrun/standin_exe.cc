@@ -10,6 +10,12 @@
 //           must be new (else exit 3 at once: the program ran twice), count
 //           down from byte 0 times 100,000, make NAME.END, exit 0, and
 //           record nothing else
+//           'c' compiler: make the file the tail's last word (after a
+//           blank or '=') names (DOS
+//           spells it in upper case), holding the tail, exit with byte 0,
+//           and record nothing else
+//           'L' as 'x', and make the library of the response file's first
+//           line when it could not be opened (a librarian that builds it)
 // Records:
 //   TAIL.BIN  the command tail, length byte through carriage return
 //   SEEN.RSP  a copy of the response file the tail names after "@ "
@@ -137,6 +143,22 @@ bool make_new(const char* file) {
     exit_with(make_new(name) ? 0 : 4);
 }
 
+// The 'c' run: the file the tail's last word names, holding the tail.
+[[noreturn]] void compile(unsigned char code) {
+    const unsigned short length = static_cast<unsigned char>(at(0x80));
+    char tail[128];
+    unsigned short start = 0;
+    for (unsigned short k = 0; k < length && k < sizeof tail; ++k) {
+        tail[k] = at(static_cast<unsigned short>(0x81 + k));
+        if (tail[k] == ' ' || tail[k] == '=') start = static_cast<unsigned short>(k + 1);
+    }
+    unsigned short n = 0;
+    for (unsigned short k = start; k < length && n + 1 < sizeof name; ++k) name[n++] = tail[k];
+    name[n] = '\0';
+    write_new(name, tail, length);
+    exit_with(code);
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void standin_main() {
@@ -144,6 +166,7 @@ extern "C" [[noreturn]] void standin_main() {
     const char action = config[sizeof config - 2];
     if (action == 'l') __asm__ volatile("1: jmp 1b");
     if (action == 'm') markers(code);
+    if (action == 'c') compile(code);
     if (action == 'b' && code != 0) {
         unsigned long n = code * 1000000UL;
         __asm__ volatile("1: decl %0\n\tjnz 1b" : "+r"(n) : : "cc");
@@ -192,6 +215,7 @@ extern "C" [[noreturn]] void standin_main() {
         int21(close);
     }
     write_new("LIB.TXT", opened ? "OPENED" : "MISSING", opened ? 6 : 7);
+    if (action == 'L' && !opened && n > 0) write_new(name, "LIB", 3);
 
     const char line[] = "STANDIN LIBRARIAN RAN\r\n";
     Registers out{0x4000, 1, sizeof line - 1, offset_of(line), 0, 0};
