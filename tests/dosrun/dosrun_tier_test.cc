@@ -663,16 +663,15 @@ TEST_F(DosrunTier, MakeRecipe) {
     make_standin(base + "/BIN/WCC.EXE", 'c', 0);
     const std::string oblist_dir = fs::path(OBLIST_BINARY).parent_path();
     const auto run_make = [&](const char* how) {
-        return support::run(
-            {.program = support::find_program("make", "MAKE_PROGRAM"),
-             .args =
-                 {"-f", RECIPE_MAKEFILE, how,
-                  "COMPILE=cd $(@D) && $(DOSRUN) WCC.EXE -m$(@D) \"..\\..\\src\\$(basename $(@F)).c\" -fo=$(@F)"},
-             .dir = build,
-             .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
-                     {"XDG_RUNTIME_DIR", tmpdir},
-                     {"OBLIST_DOSBOX", dosbox_program}},
-             .timeout_seconds = 120});
+        return support::run({.program = support::find_program("make", "MAKE_PROGRAM"),
+                             .args = {"-f", RECIPE_MAKEFILE, how,
+                                      "COMPILE=cd $(@D) && $(DOSRUN) WCC.EXE -m$(@D) "
+                                      "\"..\\..\\src\\$(basename $(@F)).c\" -fo=$(@F)"},
+                             .dir = build,
+                             .env = {{"PATH", oblist_dir + ":" + base + "/BIN:/usr/bin:/bin"},
+                                     {"XDG_RUNTIME_DIR", tmpdir},
+                                     {"OBLIST_DOSBOX", dosbox_program}},
+                             .timeout_seconds = 120});
     };
     const support::Result r = run_make("-j4");
     EXPECT_EQ(r.status, 0) << r.out << r.err;
