@@ -9,7 +9,10 @@
 #include <time.h>
 #include <unistd.h>
 
+#include <vector>
+
 #include "dos/posix/emulator_path.h"
+#include "dos/posix/write_all.h"
 #include "early_start.h"
 #include "emulator_kind.h"
 #include "host_files.h"
@@ -20,6 +23,8 @@ namespace {
 
 constexpr long DEFAULT_TIME_LIMIT = 600;
 constexpr double STOP_GRACE_SECONDS = 2.0;
+// How much of DOSBox's log a failure shows.
+constexpr size_t LOG_TAIL_LINES = 6;
 
 double now() {
     struct timespec t;
@@ -225,7 +230,7 @@ void run_emulator(const std::string& emulator, long limit, const std::string& pr
         }
         note_start("ended", s);
         if (begun() && file_text(run_state.private_dir + "/RC").empty())
-            fail("DOSBox ended while " + program + " ran: the run was cut short" + emulator_complaint());
+            fail_with_log("DOSBox ended while " + program + " ran: the run was cut short");
         return;
     }
 }
@@ -258,6 +263,22 @@ std::string emulator_complaint() {
     size_t end = log.find_first_of("\r\n", at);
     if (end == std::string::npos) end = log.size();
     return " (" + log.substr(at, end - at) + ")";
+}
+
+void fail_with_log(const std::string& what) {
+    const std::string log = file_text(run_state.private_dir + "/DOSBOX.LOG");
+    std::vector<std::string> lines;
+    for (size_t at = 0; at < log.size();) {
+        size_t end = log.find_first_of("\r\n", at);
+        if (end == std::string::npos) end = log.size();
+        if (end > at) lines.push_back(log.substr(at, end - at));
+        at = end + 1;
+    }
+    const size_t first = lines.size() > LOG_TAIL_LINES ? lines.size() - LOG_TAIL_LINES : 0;
+    std::string tail;
+    for (size_t i = first; i < lines.size(); ++i) tail += "dosrun: DOSBox said: " + lines[i] + "\n";
+    (void)dos::write_all(STDERR_FILENO, tail.data(), tail.size());
+    fail(what + emulator_complaint());
 }
 
 }  // namespace dosrun

@@ -55,6 +55,11 @@ void stop_emulator();
 // The line of DOSBox's log that says why it gave up, " (...)", or "".
 std::string emulator_complaint();
 
+// Ends the run on a failure of DOSBox's: the last lines of its log on
+// standard error ("dosrun: DOSBox said: ..."), then the failure's line
+// with emulator_complaint() after `what`.
+[[noreturn]] void fail_with_log(const std::string& what);
+
 }  // namespace dosrun
 
 #endif

@@ -21,7 +21,7 @@ struct Result {
 
 Result read_result() {
     const std::string result = file_text(run_state.private_dir + "/RC");
-    if (result.size() != 3) fail("DOSBox did not run the program" + emulator_complaint());
+    if (result.size() != 3) fail_with_log("DOSBox did not run the program");
     return {result[0], static_cast<unsigned char>(result[1]), static_cast<unsigned char>(result[2])};
 }
 

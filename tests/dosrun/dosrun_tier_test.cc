@@ -243,11 +243,16 @@ const Row ROWS[] = {
     // An emulator that gives up at once (as DOSBox does without a video
     // driver, with status 0): the program did not run, and dosrun says so.
     {.name = "GIVESUP", .files = "A.OBJ",
-     .fake_emulator = "#!/bin/sh\necho \"Exit to error: Can't init SDL No available video device\"\n",
+     // The last six lines of what it said are shown.
+     .fake_emulator = "#!/bin/sh\nfor i in 1 2 3 4 5 6; do echo \"note $i\"; done\n"
+                      "echo \"Exit to error: Can't init SDL No available video device\"\n",
      .args = {"q", "zt", "c", "y"},
      .status = 251, .out = TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
          REASON("DOSBox did not run the program (Exit to error: Can't init SDL No available video device)")
          TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
+     .err = "dosrun: DOSBox said: note 2\ndosrun: DOSBox said: note 3\ndosrun: DOSBox said: note 4\n"
+            "dosrun: DOSBox said: note 5\ndosrun: DOSBox said: note 6\n"
+            "dosrun: DOSBox said: Exit to error: Can't init SDL No available video device\n",
      .rsp_name = "$_ZT_$.RSP", .rsp = "Q.LIB/B/C\n+A.OBJ &\n\nQ.LST;\n"},
     // dosrun by itself: the exit status is the program's exit code; its
     // own failures are a line on standard error and 255.
@@ -530,6 +535,24 @@ TEST_F(DosrunTier, AnswersHelpAndVersion) {
         EXPECT_EQ(c.status == 0 ? r.out : r.err, c.text);
         EXPECT_EQ(c.status == 0 ? r.err : r.out, "");
     }
+}
+
+// A script tells dosrun's own failures from the program's 255 by the
+// status descriptor's line, as the manual page shows.
+TEST_F(DosrunTier, OwnFailuresToldFromTheProgramsCode) {
+    const std::string dir = scratch + "/OWNFAIL";
+    fs::create_directories(dir);
+    make_dos_librarian(dir + "/TOOL.EXE", 255);
+    const std::string script = std::string("for p in TOOL.EXE NONE.EXE; do \"") + DOSRUN_BINARY +
+                               "\" --status-fd=3 $p 3>ST >/dev/null 2>&1; echo \"$? $(cat ST)\"; done";
+    const support::Result r = support::run({.program = "/bin/sh",
+                                            .args = {"-c", script},
+                                            .dir = dir,
+                                            .env = {{"PATH", "/usr/bin:/bin"},
+                                                    {"OBLIST_DOSBOX", dosbox_program},
+                                                    {"XDG_CACHE_HOME", scratch + "/CACHE"}},
+                                            .timeout_seconds = 60});
+    EXPECT_EQ(r.out, "255 ran 255\n255 failed NONE.EXE: No such file or directory\n");
 }
 
 // An environment past DOS's 32 KB: PATH loses its trailing elements, with
