@@ -6,7 +6,8 @@
 // The program gets the arguments joined by single blanks as its command
 // tail, an empty standard input, PATH, LIB and INCLUDE in DOS form, and
 // the current directory; what it writes on its standard output and
-// standard error comes out on dosrun's standard output when it has ended;
+// standard error comes out on dosrun's standard output as DOSBox writes
+// it out, whole, on every way a run ends (output.h);
 // dosrun's exit status is its exit code (ERRORLEVEL).  dosrun's own
 // failures are one line on standard error and status 255, or, with
 // --status-fd, one line on that descriptor ("failed " and the reason; a

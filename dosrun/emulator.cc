@@ -16,6 +16,7 @@
 #include "early_start.h"
 #include "emulator_kind.h"
 #include "host_files.h"
+#include "output.h"
 #include "run.h"
 
 namespace dosrun {
@@ -65,6 +66,7 @@ bool wait_emulator(double deadline, int* status, int* signal_seen, bool stop_on_
             if (*signal_seen == 0) *signal_seen = sig;
             if (stop_on_signal) return false;
         }
+        follow_output();
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "dos/posix/write_all.h"
 #include "emulator.h"
+#include "output.h"
 #include "private_dir.h"
 
 namespace dosrun {
@@ -14,7 +15,9 @@ namespace dosrun {
 Run run_state;
 
 void fail(const std::string& what) {
+    run_state.ending = true;
     stop_emulator();
+    pass_rest_of_output(true);
     remove_private_dir();
     const std::string line = (run_state.status_fd >= 0 ? "failed " : "dosrun: ") + what + "\n";
     (void)dos::write_all(run_state.status_fd >= 0 ? run_state.status_fd : STDERR_FILENO, line.data(),
@@ -27,7 +30,9 @@ void fail_errno(const std::string& what) {
 }
 
 void die_by(int sig) {
+    run_state.ending = true;
     stop_emulator();
+    pass_rest_of_output(true);
     remove_private_dir();
     (void)signal(sig, SIG_DFL);
     sigset_t set;

@@ -17,6 +17,7 @@ struct Run {
     int status_fd = -1;       // --status-fd, or -1
     std::string private_dir;  // host path; removed at the end
     pid_t emulator = -1;      // DOSBox while it runs
+    bool ending = false;      // a failure or a signal ends the run
 };
 extern Run run_state;
 

@@ -16,6 +16,10 @@
 //           and record nothing else
 //           'L' as 'x', and make the library of the response file's first
 //           line when it could not be opened (a librarian that builds it)
+//           'o' output: write byte 0 times 1 MiB of lines of 'O' on
+//           standard output, then "OUTPUT END", and exit 0
+//           'p' print 8 KiB of lines of 'P' and "BEFORE THE LOOP", then
+//           loop for ever
 // Records:
 //   TAIL.BIN  the command tail, length byte through carriage return
 //   SEEN.RSP  a copy of the response file the tail names after "@ "
@@ -159,6 +163,26 @@ bool make_new(const char* file) {
     exit_with(code);
 }
 
+void put(const char* bytes, unsigned short count) {
+    Registers out{0x4000, 1, count, offset_of(bytes), 0, 0};
+    int21(out);
+}
+
+// The buffer as lines of 62 `c` and CR LF.
+void fill_lines(char c) {
+    for (unsigned short k = 0; k < sizeof buffer; ++k)
+        buffer[k] = (k % 64) == 62 ? '\r' : (k % 64) == 63 ? '\n' : c;
+}
+
+// The 'o' run: `mib` MiB of lines on standard output, then the end line.
+[[noreturn]] void output(unsigned char mib) {
+    fill_lines('O');
+    for (unsigned short block = 0; block < mib * 32U; ++block) put(buffer, sizeof buffer);
+    const char end[] = "OUTPUT END\r\n";
+    put(end, sizeof end - 1);
+    exit_with(0);
+}
+
 }  // namespace
 
 extern "C" [[noreturn]] void standin_main() {
@@ -167,6 +191,15 @@ extern "C" [[noreturn]] void standin_main() {
     if (action == 'l') __asm__ volatile("1: jmp 1b");
     if (action == 'm') markers(code);
     if (action == 'c') compile(code);
+    if (action == 'o') output(code);
+    if (action == 'p') {
+        const char before[] = "BEFORE THE LOOP\r\n";
+        // More than DOSBox's buffer holds: some of it reaches the file now.
+        fill_lines('P');
+        put(buffer, 8192);
+        put(before, sizeof before - 1);
+        __asm__ volatile("1: jmp 1b");
+    }
     if (action == 'b' && code != 0) {
         unsigned long n = code * 1000000UL;
         __asm__ volatile("1: decl %0\n\tjnz 1b" : "+r"(n) : : "cc");

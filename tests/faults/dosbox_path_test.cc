@@ -12,16 +12,19 @@
 // nothing outside its scratch folder changed.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <signal.h>
 #include <stdlib.h>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
+#include <thread>
 
 #include "fault_harness.h"
 #include "tests/support/ci.h"
@@ -377,6 +380,175 @@ TEST_F(DosboxPath, TheCallersUmask) {
     struct stat st {};
     ASSERT_EQ(stat((proj + "/TAIL.BIN").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
+}
+
+// ---------------------------------------------------------------------------
+// dosrun's output, as the test's own user: followed while DOSBox runs,
+// passed on whole with bounded disk use, shown on every way a run ends,
+// and a refused write a failure with a line.
+
+// A copy of the DOS stand-in that acts as `action` says with `count`.
+void make_standin(const std::string& path, char action, int count) {
+    std::string image = support::read_file(STANDIN_EXE);
+    const std::string marker = "OBLIST-DOSRUN-STANDIN:";
+    const size_t at = image.find(marker);
+    ASSERT_NE(at, std::string::npos);
+    image[at + marker.size()] = static_cast<char>(count);
+    image[at + marker.size() + 1] = action;
+    support::write_file(path, image, 0755);
+}
+
+// A small file of /proc, "" when it is gone.
+std::string proc_text(const std::string& path) {
+    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    if (fd < 0) return "";
+    std::string text;
+    char buffer[4096];
+    ssize_t got;
+    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
+    (void)close(fd);
+    return got < 0 ? "" : text;
+}
+
+// The process whose command line holds `text`, or -1.
+pid_t process_naming(const std::string& text) {
+    std::error_code ec;
+    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
+        const std::string name = it->path().filename();
+        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
+        const std::string line = proc_text(it->path().string() + "/cmdline");
+        if (line.find(text) != std::string::npos) return static_cast<pid_t>(std::stol(name));
+    }
+    return -1;
+}
+
+// Polls `done` every 20 ms for at most `seconds`.
+bool poll(const std::function<bool()>& done, double seconds) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
+    while (std::chrono::steady_clock::now() < end) {
+        if (done()) return true;
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return done();
+}
+
+class DosrunOutput : public ::testing::Test {
+protected:
+    void SetUp() override {
+        char templ[] = "/tmp/DOXXXXXX";
+        ASSERT_NE(mkdtemp(templ), nullptr);
+        root_ = templ;
+        place_ = root_ + "/run";
+        ASSERT_EQ(mkdir(place_.c_str(), 0700), 0);
+        work_ = root_ + "/work";
+        ASSERT_EQ(mkdir(work_.c_str(), 0700), 0);
+    }
+    void TearDown() override {
+        std::error_code ec;
+        fs::remove_all(root_, ec);
+    }
+    support::Spawn spawn(const std::vector<std::string>& args) const {
+        return {.program = DOSRUN_BINARY,
+                .args = args,
+                .dir = work_,
+                .env = {{"PATH", "/usr/bin:/bin"},
+                        {"OBLIST_DOSBOX", dosbox_program},
+                        {"XDG_RUNTIME_DIR", place_},
+                        {"HOME", root_},
+                        {"DOSRUN_TIME_LIMIT", "60"}},
+                .timeout_seconds = 120};
+    }
+    // The private directory's OUT while a run runs, or "".
+    std::string out_file() const {
+        std::error_code ec;
+        for (fs::directory_iterator it(place_, ec), end; !ec && it != end; it.increment(ec))
+            if (fs::exists(it->path() / "OUT", ec)) return (it->path() / "OUT").string();
+        return "";
+    }
+    bool no_private_dir() const {
+        for (const auto& e : fs::directory_iterator(place_))
+            if (e.path().filename().string().rfind("DR", 0) == 0) return false;
+        return true;
+    }
+    std::string root_, place_, work_;
+};
+
+// 200 MiB through a pipe that is read only once DOSBox has been stopped
+// for the backlog: the output arrives whole, and the file it goes through
+// never held more than the backlog and one step of DOSBox's writing.
+TEST_F(DosrunOutput, ALargeOutputIsPassedOnWholeWithBoundedDisk) {
+    make_standin(work_ + "/BIG.EXE", 'o', 200);
+    support::Spawn s = spawn({"BIG.EXE"});
+    s.out_read_after_during = true;
+    long long most = 0;
+    bool held = false;
+    s.during = [&](pid_t) {
+        held = poll(
+            [&] {
+                const std::string out = out_file();
+                struct stat st {};
+                if (!out.empty() && stat(out.c_str(), &st) == 0) most = std::max(most, 512LL * st.st_blocks);
+                const pid_t emulator = process_naming(place_);
+                const std::string status =
+                    emulator > 0 ? proc_text("/proc/" + std::to_string(emulator) + "/stat") : "";
+                const size_t at = status.rfind(") ");
+                return at != std::string::npos && status[at + 2] == 'T';
+            },
+            60);
+    };
+    const support::Result r = support::run(s);
+    EXPECT_TRUE(held) << "DOSBox was not stopped for the backlog";
+    EXPECT_LT(most, 128LL << 20);
+    EXPECT_EQ(r.status, 0) << r.err;
+    EXPECT_EQ(r.out.size(), (200u << 20) + 12);
+    EXPECT_EQ(r.out.substr(r.out.size() - 12), "OUTPUT END\r\n");
+    EXPECT_TRUE(no_private_dir());
+}
+
+// What the program wrote before the run ended is shown on every way a run
+// ends: the time limit and a signal; a refused write is a failure.
+TEST_F(DosrunOutput, WhatExistsIsShownOnEveryEnd) {
+    make_standin(work_ + "/LOOP.EXE", 'p', 0);
+    make_standin(work_ + "/BIG.EXE", 'o', 2);
+    std::string before;
+    for (int i = 0; i < 128; ++i) before += std::string(62, 'P') + "\r\n";
+    before += "BEFORE THE LOOP\r\n";
+    {
+        SCOPED_TRACE("the time limit");
+        support::Spawn s = spawn({"LOOP.EXE"});
+        s.env["DOSRUN_TIME_LIMIT"] = "2";
+        const support::Result r = support::run(s);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.out, before);
+        EXPECT_EQ(r.err,
+                  "dosrun: LOOP.EXE did not end within 2 seconds (DOSRUN_TIME_LIMIT) and was stopped\n");
+    }
+    {
+        SCOPED_TRACE("SIGTERM");
+        support::Spawn s = spawn({"LOOP.EXE"});
+        s.during = [&](pid_t pid) {
+            const bool written = poll(
+                [&] {
+                    const std::string out = out_file();
+                    return !out.empty() && fs::file_size(out) > 0;
+                },
+                30);
+            EXPECT_TRUE(written);
+            (void)kill(pid, SIGTERM);
+        };
+        const support::Result r = support::run(s);
+        EXPECT_EQ(r.status, 256 + SIGTERM);
+        EXPECT_EQ(r.out, before);
+    }
+    for (const support::Stream out : {support::Stream::DEV_FULL, support::Stream::BROKEN_PIPE}) {
+        SCOPED_TRACE(out == support::Stream::DEV_FULL ? "/dev/full" : "a broken pipe");
+        support::Spawn s = spawn({"BIG.EXE"});
+        s.out = out;
+        const support::Result r = support::run(s);
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.err.rfind("dosrun: cannot write standard output: ", 0), 0u) << r.err;
+    }
+    EXPECT_TRUE(no_private_dir());
 }
 
 }  // namespace
