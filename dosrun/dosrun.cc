@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
     place_program(drives, job.program, job.base);
     const std::string emulator = o.emulator.empty() ? find_emulator() : o.emulator;
     const long limit = time_limit();
+    const Machine machine = machine_settings();
 
     // The private directory and its files, for the user alone; what the
     // program makes gets the caller's umask.
@@ -164,7 +165,7 @@ int main(int argc, char** argv) {
     link_drives(drives);
     const std::string launcher = launcher_image(dos_dir);
     const std::string job_text = job_file(drives, job.tail, dos_dir);
-    write_run_files(launcher, job_text, configuration(drives, run_state.private_dir, dos_dir));
+    write_run_files(launcher, job_text, configuration(drives, run_state.private_dir, dos_dir, machine));
     (void)umask(caller_umask);
     pause_for_test();
 

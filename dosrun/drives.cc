@@ -16,7 +16,7 @@ namespace dosrun {
 namespace {
 
 // The lists whose drive letters and paths the program is handed.
-const char* const LISTS[] = {"PATH", "LIB", "INCLUDE"};
+const char* const LISTS[] = {"PATH", "LIB", "INCLUDE", "DOSRUN_PATH"};
 
 char free_letter(Drives& d) {
     for (char c = 'd'; c <= 'y'; ++c) {

@@ -110,14 +110,14 @@ long time_limit() {
     return n;
 }
 
-std::string configuration(const Drives& d, const std::string& private_dir, const std::string& dos_dir) {
+std::string configuration(const Drives& d, const std::string& private_dir, const std::string& dos_dir,
+                          const Machine& machine) {
     std::string autoexec = mount_lines(d, private_dir);
     autoexec += std::string(1, d.cwd_letter) + ":\n";
     if (d.cwd_dos.size() > 3) autoexec += "cd " + d.cwd_dos.substr(2) + "\n";
+    if (!machine.version.empty()) autoexec += "ver set " + machine.version + "\n";
     autoexec += dos_dir + "L.COM\nexit\n";
-    return "[sdl]\npriority=normal,normal\noutput=surface\n"
-           "[dosbox]\nmemsize=16\n"
-           "[cpu]\ncore=dynamic\ncycles=fixed 1000000\n"
+    return "[sdl]\npriority=normal,normal\noutput=surface\n" + machine_sections(machine) +
            "[mixer]\nnosound=true\n"
            "[midi]\nmpu401=none\nmididevice=none\n"
            "[speaker]\npcspeaker=false\ntandy=off\ndisney=false\n"

@@ -10,6 +10,7 @@
 #include <string>
 
 #include "drives.h"
+#include "machine.h"
 
 namespace dosrun {
 
@@ -21,9 +22,11 @@ std::string find_emulator();
 // run fails when it is no count of seconds.
 long time_limit();
 
-// DOSBox's configuration: headless, silent, the CPU at full speed, the
-// drives mounted, the current directory, then the launcher.
-std::string configuration(const Drives& d, const std::string& private_dir, const std::string& dos_dir);
+// DOSBox's configuration: headless, silent, the machine (by default the
+// CPU at full speed), the drives mounted, the current directory, the DOS
+// version reported when one is set, then the launcher.
+std::string configuration(const Drives& d, const std::string& private_dir, const std::string& dos_dir,
+                          const Machine& machine);
 
 // The signals that end a run; while DOSBox runs they are blocked and
 // taken by sigtimedwait, with SIGCHLD.

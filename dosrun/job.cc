@@ -126,8 +126,39 @@ std::string command_tail(char* const* args, int count) {
     return tail;
 }
 
+bool passed_variables(const char* names, char* (*lookup)(const char*), std::vector<std::string>* out,
+                      std::string* error) {
+    static const char* const OWN[] = {"COMSPEC", "PATH", "LIB", "INCLUDE", "TMP", "TEMP"};
+    const std::string t = names != nullptr ? names : "";
+    for (size_t at = t.find_first_not_of(" ,"); at != std::string::npos; at = t.find_first_not_of(" ,", at)) {
+        size_t end = t.find_first_of(" ,", at);
+        if (end == std::string::npos) end = t.size();
+        const std::string name = t.substr(at, end - at);
+        at = end;
+        std::string dos_name;
+        for (const char c : name) dos_name += c >= 'a' && c <= 'z' ? static_cast<char>(c - 'a' + 'A') : c;
+        const bool word =
+            (dos_name[0] < '0' || dos_name[0] > '9') &&
+            dos_name.find_first_not_of("ABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789_") == std::string::npos;
+        bool own = false;
+        for (const char* o : OWN) own = own || dos_name == o;
+        if (!word || own) {
+            *error = "DOSRUN_PASS: " + name +
+                     (own ? " is set by dosrun itself (DOSRUN_PATH gives the DOS side's PATH)"
+                          : " is no variable name");
+            return false;
+        }
+        if (const char* value = lookup(name.c_str())) out->push_back(dos_name + "=" + value);
+    }
+    return true;
+}
+
 HostLists host_lists() {
-    return {getenv("PATH"), getenv("LIB"), getenv("INCLUDE")};
+    const char* dos_path = getenv("DOSRUN_PATH");
+    HostLists lists{dos_path != nullptr ? dos_path : getenv("PATH"), getenv("LIB"), getenv("INCLUDE"), {}};
+    std::string error;
+    if (!passed_variables(getenv("DOSRUN_PASS"), getenv, &lists.passed, &error)) fail(error);
+    return lists;
 }
 
 std::string dos_environment(const Drives& d, const HostLists& lists, const std::string& tmp, size_t limit,
@@ -141,6 +172,7 @@ std::string dos_environment(const Drives& d, const HostLists& lists, const std::
         add_variable(env, "COMSPEC", "Z:\\COMMAND.COM");
         for (size_t i = 0; i < each.size(); ++i)
             if (values[i] != nullptr) add_variable(env, each[i].name, each[i].value());
+        for (const std::string& v : lists.passed) env += v + '\0';
         add_variable(env, "TMP", tmp);
         add_variable(env, "TEMP", tmp);
         env += '\0';

@@ -10,6 +10,7 @@
 #include <stddef.h>
 
 #include <string>
+#include <vector>
 
 #include "drives.h"
 
@@ -38,17 +39,31 @@ Job find_job(const char* name, char* const* args, int count);
 // The arguments joined by single blanks.
 std::string command_tail(char* const* args, int count);
 
-// The values of the host's lists that the program gets in DOS form; null
-// where the host has none.
+// What the program gets of the host's environment: the lists in DOS form
+// (null where the host has none; PATH is DOSRUN_PATH when that is set,
+// the DOS side's own search path), and the variables DOSRUN_PASS names
+// (blank- or comma-separated), NAME=value as the host has them, the name
+// in upper case, in the order named; a name the host does not set is left
+// out.
 struct HostLists {
     const char* path;
     const char* lib;
     const char* include;
+    std::vector<std::string> passed;  // "NAME=value"
 };
+
+// The host's; the run fails when DOSRUN_PASS names no variable name or
+// one that dosrun sets itself.
 HostLists host_lists();
 
-// The environment block: COMSPEC, the lists in DOS form, and TMP and TEMP
-// naming `tmp`, at most `limit` bytes: over that, the lists lose trailing
+// The variables `names` (DOSRUN_PASS's form) names, from `lookup`; false,
+// with what is wrong in *error, for a name that is none or one that dosrun
+// sets itself.
+bool passed_variables(const char* names, char* (*lookup)(const char*), std::vector<std::string>* out,
+                      std::string* error);
+
+// The environment block: COMSPEC, the lists in DOS form, the variables
+// passed, and TMP and TEMP naming `tmp`, at most `limit` bytes: over that, the lists lose trailing
 // elements, always of the longest (PATH before LIB before INCLUDE when
 // they are as long), down to one element each; `*dropped` then holds one
 // line for each list shortened ("PATH: " and the elements left out).

@@ -60,10 +60,10 @@ TEST(JobEnvironment, ListsInDosFormAndThePrivateDirectory) {
     dosrun::Drives d;
     d.cwd = "/";
     d.cwd_dos = "C:\\";
-    const dosrun::HostLists lists = {"/:/nosuch-long-name", "E:\\LIB;/", nullptr};
+    const dosrun::HostLists lists = {"/:/nosuch-long-name", "E:\\LIB;/", nullptr, {"BLASTER=A220 I5"}};
     const string env = dosrun::dos_environment(d, lists, "C:\\TMP\\DRABCDEF");
     string expected;
-    for (const char* entry : {"COMSPEC=Z:\\COMMAND.COM", "PATH=C:\\", "LIB=E:\\LIB;C:\\",
+    for (const char* entry : {"COMSPEC=Z:\\COMMAND.COM", "PATH=C:\\", "LIB=E:\\LIB;C:\\", "BLASTER=A220 I5",
                               "TMP=C:\\TMP\\DRABCDEF", "TEMP=C:\\TMP\\DRABCDEF"})
         expected += string(entry) + '\0';
     EXPECT_EQ(env, expected + '\0');
@@ -75,7 +75,7 @@ TEST(JobEnvironment, ShortenedByTrailingListElements) {
     dosrun::Drives d;
     d.cwd = "/";
     d.cwd_dos = "C:\\";
-    const dosrun::HostLists lists = {"A:\\P1;A:\\P2;A:\\PATH3", "B:\\L1;B:\\LIB2", "C:\\I1"};
+    const dosrun::HostLists lists = {"A:\\P1;A:\\P2;A:\\PATH3", "B:\\L1;B:\\LIB2", "C:\\I1", {}};
     const string whole = dosrun::dos_environment(d, lists, "T:\\X");
     const struct {
         size_t cut;  // bytes under the whole block's size
@@ -101,6 +101,40 @@ TEST(JobEnvironment, ShortenedByTrailingListElements) {
     }
     // One element of each list does not fit: no block.
     EXPECT_EQ(dosrun::dos_environment(d, lists, "T:\\X", whole.size() - 30), "");
+}
+
+const char* test_lookup(const char* name) {
+    const string n = name;
+    return n == "BLASTER" ? "A220 I5" : n == "watcom" ? "C:\\WATCOM" : n == "EMPTY" ? "" : nullptr;
+}
+
+TEST(PassedVariables, NamedHostVariablesInUpperCase) {
+    const struct {
+        const char* names;
+        std::vector<string> passed;
+        bool ok;
+    } rows[] = {
+        {nullptr, {}, true},
+        {"", {}, true},
+        {"BLASTER", {"BLASTER=A220 I5"}, true},
+        {" watcom, BLASTER ,NONE EMPTY", {"WATCOM=C:\\WATCOM", "BLASTER=A220 I5", "EMPTY="}, true},
+        {"PATH", {}, false},
+        {"BLASTER comspec", {}, false},
+        {"TEMP", {}, false},
+        {"A-B", {}, false},
+        {"1ST", {}, false},
+    };
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.names != nullptr ? row.names : "(unset)");
+        std::vector<string> passed;
+        string error;
+        // A lookup that stands in for getenv.
+        const auto lookup = [](const char* n) { return const_cast<char*>(test_lookup(n)); };
+        EXPECT_EQ(dosrun::passed_variables(row.names, lookup, &passed, &error), row.ok) << error;
+        if (row.ok) {
+            EXPECT_EQ(passed, row.passed);
+        }
+    }
 }
 
 }  // namespace

@@ -168,10 +168,12 @@ struct Row {
     const char* rsp_name = nullptr;
     const char* rsp = nullptr;  // nullptr: not compared
     bool kept = true;
-    const char* tail = nullptr;     // the stand-in's tail text; nullptr: it did not run
-    const char* lib_txt = nullptr;  // what it found of the header's library
-    const char* env = nullptr;      // its PATH and LIB lines
-    long memory = 0;                // at least this many bytes of memory DOS gave it
+    const char* tail = nullptr;                     // the stand-in's tail text; nullptr: it did not run
+    const char* lib_txt = nullptr;                  // what it found of the header's library
+    const char* env = nullptr;                      // its PATH and LIB lines
+    long memory = 0;                                // at least this many bytes of memory DOS gave it
+    const char* dos_version = nullptr;              // the DOS version it was told
+    std::map<std::string, std::string> more_env{};  // more of the environment
 };
 
 const std::string BANNER_END = "free to share it.\n";
@@ -261,6 +263,21 @@ const Row ROWS[] = {
     // shell gives it (648,912 bytes), less that and the environment.
     {.name = "RUNNER", .files = "A.OBJ", .librarian = "TOOL.EXE", .code = 7, .runner = "TOOL.EXE -X %PATH% A.OBJ",
      .status = 7, .out = RAN, .tail = "-X %PATH% A.OBJ", .memory = 644000},
+    // The machine and the DOS version chosen, a host variable passed, and
+    // the DOS side's own PATH; a setting outside the allowlist and a
+    // variable dosrun sets itself are refused.
+    {.name = "MACHINE", .librarian = "TOOL.EXE", .runner = "TOOL.EXE", .status = 0, .out = RAN, .tail = "",
+     .env = "PATH=%DOSROOT%\\BIN;C:\\DOS\nBLASTER=A220 I5 D1\n", .dos_version = "6.22",
+     .more_env = {{"DOSRUN_MACHINE", "memsize=32 cycles=max ems=false machine=vgaonly"},
+                  {"DOSRUN_DOS_VERSION", "6.22"}, {"DOSRUN_PASS", "BLASTER,UNSET"}, {"BLASTER", "A220 I5 D1"},
+                  {"DOSRUN_PATH", "%DOSROOT%\\BIN;C:\\DOS"}}},
+    {.name = "NOTALLOWED", .librarian = "TOOL.EXE", .runner = "TOOL.EXE", .status = 255,
+     .err = "dosrun: DOSRUN_MACHINE: not an allowed setting: serial1=modem (memsize=1-63, machine=, core=, "
+            "cycles=auto|max|N, cputype=, xms=, ems=, umb=true|false)\n",
+     .more_env = {{"DOSRUN_MACHINE", "memsize=8 serial1=modem"}}},
+    {.name = "OWNVAR", .librarian = "TOOL.EXE", .runner = "TOOL.EXE", .status = 255,
+     .err = "dosrun: DOSRUN_PASS: path is set by dosrun itself (DOSRUN_PATH gives the DOS side's PATH)\n",
+     .more_env = {{"DOSRUN_PASS", "BLASTER path"}}},
     // DOS holds a tail of 126 characters and the CR after it.
     {.name = "TAIL126", .librarian = "TOOL.EXE", .runner = "TOOL.EXE " X120 "123456",
      .status = 0, .out = RAN, .tail = X120 "123456"},
@@ -314,6 +331,7 @@ Ran run_row(const Row& row) {
         env["OBLIST_DOSBOX"] = base + "/EMULATOR";
     }
     if (row.lib != nullptr) env["LIB"] = replace_all(row.lib, "%DOSROOT%", r.dos_dir);
+    for (const auto& [name, value] : row.more_env) env[name] = replace_all(value, "%DOSROOT%", r.dos_dir);
     support::Spawn spawn{.program = OBLIST_BINARY, .dir = r.dir, .env = env, .timeout_seconds = 120};
     if (row.runner != nullptr) {
         spawn.program = DOSRUN_BINARY;
@@ -368,6 +386,9 @@ void judge_row(const Row& row, const Ran& r) {
     EXPECT_EQ(tail_record(r.dir), row.tail != nullptr ? row.tail : "(none)");
     if (row.lib_txt != nullptr) {
         EXPECT_EQ(record(r.dir, "LIB.TXT").value_or("(none)"), row.lib_txt);
+    }
+    if (row.dos_version != nullptr) {
+        EXPECT_EQ(record(r.dir, "DOSVER.TXT").value_or("(none)"), row.dos_version);
     }
     if (row.memory != 0) {
         EXPECT_GE(std::stol(record(r.dir, "MEM.TXT").value_or("0")), row.memory);

@@ -23,7 +23,8 @@
 // Records:
 //   TAIL.BIN  the command tail, length byte through carriage return
 //   SEEN.RSP  a copy of the response file the tail names after "@ "
-//   ENV.TXT   its environment's PATH and LIB entries, one a line
+//   ENV.TXT   its environment's PATH, LIB and BLASTER entries, one a line
+//   DOSVER.TXT the DOS version it is told (INT 21h 30h), "6.22"
 //   MEM.TXT   the bytes of memory DOS gave it (from its PSP to the
 //             segment at PSP:02h), in decimal
 //   LIB.TXT   "OPENED" or "MISSING": whether the library path of the
@@ -79,12 +80,12 @@ bool starts(unsigned short i, const char* prefix) {
     return true;
 }
 
-// The PATH and LIB entries of the environment, one a line.
+// The PATH, LIB and BLASTER entries of the environment, one a line.
 unsigned short environment_lines() {
     unsigned short n = 0;
     unsigned short i = 0;
     while (env_at(i) != '\0') {
-        const bool wanted = starts(i, "PATH=") || starts(i, "LIB=");
+        const bool wanted = starts(i, "PATH=") || starts(i, "LIB=") || starts(i, "BLASTER=");
         while (env_at(i) != '\0') {
             if (wanted && n + 2 < sizeof env_text) env_text[n++] = env_at(i);
             ++i;
@@ -96,6 +97,17 @@ unsigned short environment_lines() {
         }
     }
     return n;
+}
+
+// DOSVER.TXT: the DOS version, MAJOR.MINOR (two digits).
+void version_record() {
+    Registers r{0x3000, 0, 0, 0, 0, 0};
+    int21(r);
+    const unsigned char major = static_cast<unsigned char>(r.ax);
+    const unsigned char minor = static_cast<unsigned char>(r.ax >> 8);
+    const char text[5] = {static_cast<char>('0' + major % 10), '.', static_cast<char>('0' + minor / 10 % 10),
+                          static_cast<char>('0' + minor % 10), 0};
+    write_new("DOSVER.TXT", text, 4);
 }
 
 // MEM.TXT: the bytes from the PSP (DS) to the end of the program's block.
@@ -212,6 +224,7 @@ extern "C" [[noreturn]] void standin_main() {
     write_new("TAIL.BIN", tail, static_cast<unsigned short>(length + 2));
     write_new("ENV.TXT", env_text, environment_lines());
     memory_record();
+    version_record();
 
     // The response name: the word after "@" and blanks.
     unsigned short i = 1;
