@@ -1,7 +1,9 @@
 #include "job.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -17,18 +19,55 @@
 namespace dosrun {
 namespace {
 
-// The program: a path as given, or a bare name in the current directory,
-// then along PATH (the name as given when none is found).
-std::string find_program(const std::string& name) {
+bool regular(const std::string& path) {
     struct stat st;
-    if (name.find('/') != std::string::npos || (stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode)))
-        return name;
+    return stat(path.c_str(), &st) == 0 && S_ISREG(st.st_mode);
+}
+
+// The file `name` in `dir` ("" the current directory) whatever its letter
+// case, as DOS finds it: its path, or "" when there is none; the run fails
+// when more than one spelling exists (DOSBox would take one by directory
+// order).
+std::string find_in_dir(const std::string& dir, const std::string& name) {
+    const std::string prefix = dir.empty() ? "" : dir.back() == '/' ? dir : dir + "/";
+    const std::string listed = dir.empty() ? "." : dir;
+    if (regular(prefix + name)) {
+        if (dos::is_short_name(name.c_str()) && dos::has_case_twin(listed.c_str(), name.c_str()))
+            fail(prefix + name + ": more than one spelling of it in its directory (DOS would take either)");
+        return prefix + name;
+    }
+    if (!dos::is_short_name(name.c_str())) return "";
+    std::string found;
+    DIR* d = opendir(listed.c_str());
+    if (d == nullptr) return "";
+    while (const struct dirent* e = readdir(d)) {
+        if (strcasecmp(e->d_name, name.c_str()) != 0 || !regular(prefix + e->d_name)) continue;
+        if (!found.empty()) {
+            (void)closedir(d);
+            fail(prefix + name + ": more than one spelling of it in its directory (DOS would take either)");
+        }
+        found = prefix + e->d_name;
+    }
+    (void)closedir(d);
+    return found;
+}
+
+// The program: a path as given, or a bare name in the current directory,
+// then along PATH, whatever its letter case (the name as given when none
+// is found).
+std::string find_program(const std::string& name) {
+    const size_t slash = name.rfind('/');
+    if (slash != std::string::npos) {
+        const std::string found =
+            find_in_dir(slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1));
+        return found.empty() ? name : found;
+    }
+    std::string found = find_in_dir("", name);
+    if (!found.empty()) return found;
     if (const char* path = getenv("PATH")) {
         for (const std::string& dir : host_list_elements(path)) {
-            std::string candidate = dir;
-            candidate += '/';
-            candidate += name;
-            if (stat(candidate.c_str(), &st) == 0 && S_ISREG(st.st_mode)) return candidate;
+            found = find_in_dir(dir, name);
+            if (!found.empty()) return found;
         }
     }
     return name;

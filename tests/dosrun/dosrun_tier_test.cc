@@ -278,6 +278,11 @@ const Row ROWS[] = {
     {.name = "OWNVAR", .librarian = "TOOL.EXE", .runner = "TOOL.EXE", .status = 255,
      .err = "dosrun: DOSRUN_PASS: path is set by dosrun itself (DOSRUN_PATH gives the DOS side's PATH)\n",
      .more_env = {{"DOSRUN_PASS", "BLASTER path"}}},
+    // The program is found whatever its case, as DOS finds it, and refused
+    // where more than one spelling of it exists.
+    {.name = "ANYCASE", .librarian = "TOOL.EXE", .runner = "tool.exe", .status = 0, .out = RAN, .tail = ""},
+    {.name = "TWINPROG", .files = "tool.exe", .librarian = "TOOL.EXE", .runner = "TOOL.EXE", .status = 255,
+     .err = "dosrun: TOOL.EXE: more than one spelling of it in its directory (DOS would take either)\n"},
     // DOS holds a tail of 126 characters and the CR after it.
     {.name = "TAIL126", .librarian = "TOOL.EXE", .runner = "TOOL.EXE " X120 "123456",
      .status = 0, .out = RAN, .tail = X120 "123456"},
