@@ -37,6 +37,9 @@ double now() {
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) / 1e9;
 }
 
+// When dosrun started, for DOSRUN_VERBOSE's figures.
+const double dosrun_started = now();
+
 std::string in_private_dir(const char* name) {
     return run_state.private_dir + "/" + name;
 }
@@ -179,8 +182,11 @@ void note_start(const char* what, const Start& s) {
     if (verbose == nullptr || verbose[0] == '\0') return;
     char line[200];
     const auto ms = [&](double t) { return t > 0 ? static_cast<int>(lround((t - s.started) * 1000)) : -1; };
-    const int n = snprintf(line, sizeof line, "dosrun: start: %s (interrupt %s at %d ms, START at %d ms)\n",
-                           what, s.sent ? "sent" : "not sent", ms(s.sent_at), ms(s.start_seen));
+    const int n = snprintf(line, sizeof line,
+                           "dosrun: start: %s (interrupt %s at %d ms, START at %d ms, the end at %d ms; "
+                           "DOSBox started %d ms after dosrun)\n",
+                           what, s.sent ? "sent" : "not sent", ms(s.sent_at), ms(s.start_seen), ms(now()),
+                           static_cast<int>(lround((s.started - dosrun_started) * 1000)));
     if (n > 0) (void)dos::write_all(STDERR_FILENO, line, static_cast<size_t>(n));
 }
 
