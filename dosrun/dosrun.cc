@@ -154,6 +154,7 @@ int main(int argc, char** argv) {
     Drives drives = o.drives_given ? given_drives(cwd, o.named_drives, o.climb)
                                    : map_drives(cwd, named_texts(args, arg_count));
     place_program(drives, job.program, job.base);
+    refuse_twins(job);
     const std::string emulator = o.emulator.empty() ? find_emulator() : o.emulator;
     const long limit = time_limit();
     const Machine machine = machine_settings();

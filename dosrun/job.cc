@@ -3,6 +3,7 @@
 #include <dirent.h>
 #include <fcntl.h>
 #include <stdlib.h>
+#include <string.h>
 #include <strings.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -25,15 +26,14 @@ bool regular(const std::string& path) {
 }
 
 // The file `name` in `dir` ("" the current directory) whatever its letter
-// case, as DOS finds it: its path, or "" when there is none; the run fails
+// case, as DOS finds it: its path, or "" when there is none; `*twins` set
 // when more than one spelling exists (DOSBox would take one by directory
 // order).
-std::string find_in_dir(const std::string& dir, const std::string& name) {
+std::string find_in_dir(const std::string& dir, const std::string& name, bool* twins) {
     const std::string prefix = dir.empty() ? "" : dir.back() == '/' ? dir : dir + "/";
     const std::string listed = dir.empty() ? "." : dir;
     if (regular(prefix + name)) {
-        if (dos::is_short_name(name.c_str()) && dos::has_case_twin(listed.c_str(), name.c_str()))
-            fail(prefix + name + ": more than one spelling of it in its directory (DOS would take either)");
+        *twins = dos::is_short_name(name.c_str()) && dos::has_case_twin(listed.c_str(), name.c_str());
         return prefix + name;
     }
     if (!dos::is_short_name(name.c_str())) return "";
@@ -42,11 +42,8 @@ std::string find_in_dir(const std::string& dir, const std::string& name) {
     if (d == nullptr) return "";
     while (const struct dirent* e = readdir(d)) {
         if (strcasecmp(e->d_name, name.c_str()) != 0 || !regular(prefix + e->d_name)) continue;
-        if (!found.empty()) {
-            (void)closedir(d);
-            fail(prefix + name + ": more than one spelling of it in its directory (DOS would take either)");
-        }
-        found = prefix + e->d_name;
+        if (!found.empty()) *twins = true;
+        if (found.empty() || strcmp(e->d_name, found.c_str() + prefix.size()) < 0) found = prefix + e->d_name;
     }
     (void)closedir(d);
     return found;
@@ -54,19 +51,19 @@ std::string find_in_dir(const std::string& dir, const std::string& name) {
 
 // The program: a path as given, or a bare name in the current directory,
 // then along PATH, whatever its letter case (the name as given when none
-// is found).
-std::string find_program(const std::string& name) {
+// is found); `*twins` as find_in_dir sets it.
+std::string find_program(const std::string& name, bool* twins) {
     const size_t slash = name.rfind('/');
     if (slash != std::string::npos) {
         const std::string found =
-            find_in_dir(slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1));
+            find_in_dir(slash == 0 ? "/" : name.substr(0, slash), name.substr(slash + 1), twins);
         return found.empty() ? name : found;
     }
-    std::string found = find_in_dir("", name);
+    std::string found = find_in_dir("", name, twins);
     if (!found.empty()) return found;
     if (const char* path = getenv("PATH")) {
         for (const std::string& dir : host_list_elements(path)) {
-            found = find_in_dir(dir, name);
+            found = find_in_dir(dir, name, twins);
             if (!found.empty()) return found;
         }
     }
@@ -148,12 +145,17 @@ bool shorten(std::vector<EnvList>& lists, size_t over) {
 
 Job find_job(const char* name, char* const* args, int count) {
     Job job;
-    job.program = find_program(name);
+    job.program = find_program(name, &job.twins);
     job.base = job.program.substr(job.program.rfind('/') + 1);
     check_program(job.program, job.base);
     job.tail = command_tail(args, count);
     if (job.tail.size() > TAIL_MAX) fail("the command tail is longer than 126 characters");
     return job;
+}
+
+void refuse_twins(const Job& job) {
+    if (job.twins)
+        fail(job.program + ": more than one spelling of it in its directory (DOS would take either)");
 }
 
 std::string command_tail(char* const* args, int count) {

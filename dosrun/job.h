@@ -29,12 +29,18 @@ struct Job {
     std::string program;  // its host path, as found
     std::string base;     // its file name
     std::string tail;     // its command tail
+    bool twins = false;   // its directory holds another spelling of it
 };
 
 // The job of `name` (a path, or a bare name in the current directory,
 // then along PATH) and its arguments; the run fails when the program is
 // not a DOS program with a DOS name, or the tail is too long.
 Job find_job(const char* name, char* const* args, int count);
+
+// Fails when the program's directory holds another spelling of it (DOSBox
+// would take one by directory order); after the directories' judgement,
+// whose refusal says more.
+void refuse_twins(const Job& job);
 
 // The arguments joined by single blanks.
 std::string command_tail(char* const* args, int count);
