@@ -3,15 +3,19 @@
 // the lists in DOS form, and the mount lines.
 #include "dosrun/drives.h"
 
+#include <errno.h>
 #include <gtest/gtest.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <filesystem>
 #include <string>
 #include <vector>
 
+#include "dos/posix/dir_trust.h"
 #include "dosrun/dos_path.h"
 #include "dosrun/lists.h"
 
@@ -269,4 +273,38 @@ TEST_F(DriveTree, TheCurrentDirectoryWhereAnotherUserCanWrite) {
     EXPECT_TRUE(d.program_drive);
     // A list's element where another user can write is left out.
     EXPECT_EQ(dosrun::dos_list(d, "LIB", open + "/IN:" + root_ + "/SUB:" + root_ + "/NONE"), dos_ + "\\SUB");
+}
+
+// An ACL entry that grants another user write makes a directory one that
+// another user can write, unless the mask takes write away.
+TEST_F(DriveTree, AnAclThatGrantsWrite) {
+    const string dir = root_ + "/ACL";
+    ASSERT_EQ(mkdir(dir.c_str(), 0755), 0);
+    const auto acl = [](unsigned short mask) {
+        struct Entry {
+            unsigned short tag, perm;
+            unsigned id;
+        };
+        const Entry entries[] = {
+            {0x01, 7, ~0u}, {0x02, 7, 61012}, {0x04, 5, ~0u}, {0x10, mask, ~0u}, {0x20, 5, ~0u}};
+        string blob("\x02\0\0\0", 4);
+        for (const Entry& e : entries) {
+            const unsigned char bytes[8] = {
+                static_cast<unsigned char>(e.tag),      0,
+                static_cast<unsigned char>(e.perm),     0,
+                static_cast<unsigned char>(e.id),       static_cast<unsigned char>(e.id >> 8),
+                static_cast<unsigned char>(e.id >> 16), static_cast<unsigned char>(e.id >> 24)};
+            blob.append(reinterpret_cast<const char*>(bytes), sizeof bytes);
+        }
+        return blob;
+    };
+    for (const unsigned short mask : {static_cast<unsigned short>(7), static_cast<unsigned short>(5)}) {
+        SCOPED_TRACE(mask);
+        const string blob = acl(mask);
+        if (setxattr(dir.c_str(), "system.posix_acl_access", blob.data(), blob.size(), 0) != 0)
+            GTEST_SKIP() << "no POSIX ACLs here: " << strerror(errno);
+        dos::DirVerdict v;
+        EXPECT_EQ(dos::judge_dir(dir.c_str(), v), mask == 5) << v.why;
+        if (v.fd >= 0) close(v.fd);
+    }
 }

@@ -4,6 +4,7 @@
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/statvfs.h>
 #include <unistd.h>
@@ -24,13 +25,17 @@ struct Result {
     unsigned how;   // the way the program ended
 };
 
-// Why DOSBox may not have run the program when its log says nothing: the
-// private place is full.
+// Why DOSBox may not have run the program, from the host's side: the
+// private place is full, or the address space is limited (ulimit -v).
 std::string space_complaint() {
     struct statvfs fs;
     if (statvfs(run_state.private_dir.c_str(), &fs) == 0 && fs.f_bavail == 0)
         return " (no space left where its private directory is, " +
                run_state.private_dir.substr(0, run_state.private_dir.rfind('/')) + ")";
+    struct rlimit limit;
+    if (getrlimit(RLIMIT_AS, &limit) == 0 && limit.rlim_cur != RLIM_INFINITY)
+        return " (the address space is limited to " + std::to_string(limit.rlim_cur >> 10) +
+               " KiB, ulimit -v; DOSBox may need more)";
     return "";
 }
 
@@ -48,6 +53,7 @@ struct Followed {
     long long passed = 0;
     bool holes = true;  // passed bytes are freed
     bool failed = false;
+    bool filled = false;  // the private place was found full
 };
 Followed followed;
 
@@ -99,6 +105,8 @@ void follow(bool failing) {
     if (followed.failed || !open_output()) return;
     struct stat st;
     if (fstat(followed.fd, &st) != 0) return;
+    struct statvfs fs;
+    if (fstatvfs(followed.fd, &fs) == 0 && fs.f_bavail == 0) followed.filled = true;
     // Too much waiting: DOSBox waits too, until it is passed on.
     const bool held = st.st_size - followed.passed > OUTPUT_BACKLOG_MAX;
     if (held) stop_or_go(SIGSTOP);
@@ -140,6 +148,9 @@ void pass_rest_of_output(bool failing) {
 
 int deliver_result(const std::string& program_dos) {
     pass_rest_of_output(false);
+    if (followed.filled)
+        fail("the program's output may be cut short: no space was left where the private directory is, " +
+             run_state.private_dir.substr(0, run_state.private_dir.rfind('/')));
     const Result r = read_result();
     if (r.kind != 'R') fail("DOS did not start " + program_dos + ": " + exec_error_text(r.code | r.how << 8));
     remove_private_dir();

@@ -10,11 +10,14 @@
 // is made at DOSRUN_TEST_PAUSE_FIFO, between dosrun's judgement and
 // DOSBox's start, so each case is deterministic.  Every case checks that
 // nothing outside its scratch folder changed.
+#include <errno.h>
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
+#include <string.h>
 #include <sys/file.h>
+#include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -333,6 +336,30 @@ TEST_F(DosboxPath, TheLibrarysDirectoryIsJudgedByOblist) {
     }
 }
 
+// (3): a response file written in a shared directory, where the attacker
+// plants its other spellings: the DOS librarian is not run there.
+TEST_F(DosboxPath, TheResponseFileInASharedDirectory) {
+    const std::string bin = root_ + "/bin";
+    make_dir(bin, 0755, victim);
+    make_dos_program(bin + "/ZLIB.EXE", VICTIM_CODE, victim);
+    support::write_file(shared_ + "/A.OBJ", "", 0644);
+    ASSERT_EQ(chown((shared_ + "/A.OBJ").c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(victim)), 0);
+    // (Another spelling planted before the run makes it end with 250, as
+    // for a host librarian; one planted after the file is written would
+    // reach the DOS librarian, which does not run there.)
+    const support::Result r =
+        run(shared_, {"qvm", "zt", "c", "y"}, nullptr, {{"PATH", bin + ":/usr/bin:/bin"}}, OBLIST_PROGRAM);
+    EXPECT_EQ(r.status, 251) << r.out << r.err;
+    std::string out = r.out;
+    for (size_t at; (at = out.find("\r\n")) != std::string::npos;) out.erase(at, 1);
+    EXPECT_NE(out.find("OBLIST: another user can write " + shared_ +
+                       " (the current directory; OBLIST_TRUST_CWD)\nOBLIST: Error - ZLIB.EXE returned an "
+                       "error code of -1\n"),
+              std::string::npos)
+        << out;
+    EXPECT_FALSE(fs::exists(shared_ + "/TAIL.BIN"));
+}
+
 // The private directories of killed runs are removed at the next run's
 // start: those whose lock is free, never one whose lock is held, nor what
 // a link there names.
@@ -549,6 +576,32 @@ TEST_F(DosrunOutput, WhatExistsIsShownOnEveryEnd) {
         EXPECT_EQ(r.err.rfind("dosrun: cannot write standard output: ", 0), 0u) << r.err;
     }
     EXPECT_TRUE(no_private_dir());
+}
+
+// A private place that fills up while the program writes (a 64 KiB tmpfs,
+// as root): what was passed on comes out, and a line says the run was not
+// whole.
+TEST_F(DosrunOutput, AFullPrivatePlaceIsSaid) {
+    if (!faults::running_as_root()) {
+        if (support::under_ci()) FAIL() << "the small file system needs root";
+        GTEST_SKIP() << "a file system can only be mounted by root";
+    }
+    ASSERT_EQ(mount("tmpfs", place_.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0) << strerror(errno);
+    make_standin(work_ + "/BIG.EXE", 'o', 2);
+    const support::Result r = support::run(spawn({"BIG.EXE"}));
+    const bool empty = no_private_dir();
+    (void)umount(place_.c_str());
+    EXPECT_EQ(r.status, 255);
+    EXPECT_LT(r.out.size(), (2u << 20) + 12);
+    for (size_t i = 0; i < r.out.size(); ++i) {
+        const char want = i % 64 == 62 ? '\r' : i % 64 == 63 ? '\n' : 'O';
+        if (r.out[i] != want) {
+            ADD_FAILURE() << "the output is not a prefix of the program's at " << i;
+            break;
+        }
+    }
+    EXPECT_EQ(r.err.rfind("dosrun: ", 0), 0u) << r.err;
+    EXPECT_TRUE(empty);
 }
 
 }  // namespace
