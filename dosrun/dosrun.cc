@@ -38,6 +38,7 @@
 #include "drives.h"
 #include "emulator.h"
 #include "job.h"
+#include "new_dirs.h"
 #include "new_files.h"
 #include "output.h"
 #include "private_dir.h"
@@ -171,7 +172,9 @@ int main(int argc, char** argv) {
     pause_for_test();
 
     const std::vector<NewFile> anew = files_named_anew(cwd, args, arg_count);
+    const std::set<std::string> dirs_before = directories_in(cwd);
     run_emulator(emulator, limit, upper(job.base));
     respell_new_files(anew);
+    open_new_directories(cwd, dirs_before, caller_umask);
     return deliver_result(drives.program_dos);
 }

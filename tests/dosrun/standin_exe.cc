@@ -18,6 +18,7 @@
 //           line when it could not be opened (a librarian that builds it)
 //           'o' output: write byte 0 times 1 MiB of lines of 'O' on
 //           standard output, then "OUTPUT END", and exit 0
+//           'd' directory: make the directory NEWDIR and exit 0
 //           'p' print 8 KiB of lines of 'P' and "BEFORE THE LOOP", then
 //           loop for ever
 // Records:
@@ -204,6 +205,11 @@ extern "C" [[noreturn]] void standin_main() {
     if (action == 'm') markers(code);
     if (action == 'c') compile(code);
     if (action == 'o') output(code);
+    if (action == 'd') {
+        const char dir[] = "NEWDIR";
+        Registers md{0x3900, 0, 0, offset_of(dir), 0, 0};
+        exit_with(int21(md) ? 1 : 0);
+    }
     if (action == 'p') {
         const char before[] = "BEFORE THE LOOP\r\n";
         // More than DOSBox's buffer holds: some of it reaches the file now.

@@ -394,19 +394,30 @@ TEST_F(DosboxPath, TheDirectoriesOfKilledRunsAreRemoved) {
     EXPECT_EQ(left, 2u);
 }
 
-// What the program makes gets the caller's umask (DOSBox creates files
-// with mode 0666 less the umask).
+// What the program makes gets the caller's umask: DOSBox creates files
+// with mode 0666 less the umask, and a directory made in the current
+// directory is set to 0777 less it (DOSBox makes it 0700).
 TEST_F(DosboxPath, TheCallersUmask) {
     const std::string proj = root_ + "/proj";
     make_dir(proj, 0755, victim);
     make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
+    std::string image = support::read_file(proj + "/ZLIB.EXE");
+    const size_t at = image.find("OBLIST-DOSRUN-STANDIN:") + 23;
+    image[at] = 'd';
+    support::write_file(proj + "/MKDIR.EXE", image, 0755);
+    ASSERT_EQ(chown((proj + "/MKDIR.EXE").c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(victim)),
+              0);
     const mode_t old = umask(002);
     const support::Result r = run(proj, {"ZLIB.EXE"});
+    const support::Result made = run(proj, {"MKDIR.EXE"});
     umask(old);
     EXPECT_EQ(r.status, VICTIM_CODE) << r.err;
+    EXPECT_EQ(made.status, 0) << made.err;
     struct stat st {};
     ASSERT_EQ(stat((proj + "/TAIL.BIN").c_str(), &st), 0);
     EXPECT_EQ(st.st_mode & 0777, 0664u);
+    ASSERT_EQ(stat((proj + "/NEWDIR").c_str(), &st), 0);
+    EXPECT_EQ(st.st_mode & 0777, 0775u);
 }
 
 // ---------------------------------------------------------------------------
