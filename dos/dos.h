@@ -261,6 +261,14 @@ bool reads_as_other_file(const FindRecord* record);
 // themselves.
 void name_for_dos_program(const char* path);
 
+// For a DOS program that the host runs in an emulator: `path` (a library
+// found along LIB, an element of the host's form before its name) in the
+// form DOS reads it, at `out` (room for `capacity` bytes): YES, NO where
+// DOS cannot reach the file by that path (a directory on the way that it
+// would read as another).  The path as it is where programs run as
+// themselves.
+Answer dos_form_for_dos_program(const char* path, char* out, text::Size capacity);
+
 // After start_program returned NOT_FOUND or REFUSED, or program_present
 // NO: one line of text (no line end) that says why the program did not
 // start or run, such as "ZLIB.EXE: Permission denied"; empty where the

@@ -65,7 +65,7 @@ void run(int argc, char** argv) {
     char* library_name = argv[1];
     prepare_library_name(library_name, argv[3][0]);
     LibraryPath library_path;
-    locate_library(library_name, library_path);
+    locate_library(library_name, library_path, for_dos_program);
     if (for_dos_program) dos::name_for_dos_program(library_path.text);
 
     const char* const* specs = DEFAULT_SPECS;

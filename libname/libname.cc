@@ -83,9 +83,15 @@ bool header_can_hold(const char* path, text::Size folder_length) {
 }
 
 // A library found along LIB under the name `name`, in the form the header
-// line can hold: as found, or its short form, judged whole; false when it
-// has neither.  When the system cannot tell the short form, the run ends.
-bool take_found(const char* found, const char* name, LibraryPath& library_path) {
+// line can hold: as found, or its short form, judged whole; for a DOS
+// program run in an emulator, the form DOS reads it by; false when it has
+// none.  When the system cannot tell the short form, the run ends.
+bool take_found(const char* found, const char* name, LibraryPath& library_path, bool for_dos_program) {
+    char dos_form[sizeof library_path.text];
+    if (for_dos_program) {
+        if (dos::dos_form_for_dos_program(found, dos_form, sizeof dos_form) != dos::Answer::YES) return false;
+        found = dos_form;
+    }
     char short_form[sizeof library_path.text];
     const text::Size found_length = text::length(found);
     if (!header_can_hold(found, found_length - text::length(name))) {
@@ -101,7 +107,7 @@ bool take_found(const char* found, const char* name, LibraryPath& library_path) 
 
 }  // namespace
 
-void locate_library(const char* library_name, LibraryPath& library_path) {
+void locate_library(const char* library_name, LibraryPath& library_path, bool for_dos_program) {
     text::Builder b = text::builder(library_path.text, sizeof library_path.text);
     text::append(b, library_name);
     text::append(b, ".LIB");
@@ -116,7 +122,7 @@ void locate_library(const char* library_name, LibraryPath& library_path) {
         PathBuffer candidate;
         while (next_new_candidate(walk, name, candidate)) {
             if (!exists(candidate.text)) continue;
-            if (take_found(candidate.text, name, library_path)) return;
+            if (take_found(candidate.text, name, library_path, for_dos_program)) return;
             console::put_warning_line("can't put library path in response file: ", candidate.text,
                                       text::length(candidate.text));
         }

@@ -52,7 +52,10 @@ void prepare_library_name(char* name, char replacement);
 // a '+', ',', '=', ';' or '&', which the librarian reads as its own
 // syntax, or on Windows a character the ANSI code page lacks) is taken in
 // its short form where the system keeps one and that form can be held;
-// else a warning names it and the next element is tried.
-void locate_library(const char* library_name, LibraryPath& library_path);
+// else a warning names it and the next element is tried.  For a DOS
+// program run in an emulator (`for_dos_program`) a path found is taken in
+// the form DOS reads it (dos::dos_form_for_dos_program: /home/u/libs as
+// C:\HOME\U\LIBS), and one that DOS cannot reach is warned of likewise.
+void locate_library(const char* library_name, LibraryPath& library_path, bool for_dos_program);
 
 #endif

@@ -269,6 +269,12 @@ Answer program_runs_emulated(const char* /*path*/) {
 // run in an emulator here (program_runs_emulated).
 void name_for_dos_program(const char* /*path*/) {}
 
+Answer dos_form_for_dos_program(const char* path, char* out, text::Size capacity) {
+    text::Builder b = text::builder(out, capacity);
+    text::append(b, path);
+    return b.overflow ? Answer::NO : Answer::YES;
+}
+
 bool reads_as_other_file(const FindRecord* /*record*/) {
     return false;
 }

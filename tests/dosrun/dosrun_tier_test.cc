@@ -217,16 +217,26 @@ const Row ROWS[] = {
     {.name = "CLIMB", .dir = "Long Dir With Blanks", .files = "A.OBJ", .beside = "LIBS/QVM.LIB",
      .librarian = "SUB/ZLIB.EXE", .path = "%ROOT%/SUB", .lib = "../LIBS", .args = {"qvm", "zt", "c", "y"},
      .status = 251, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE")
-         REASON("'../LIBS\\QVM.LIB' climbs out of the current directory, which DOS sees as drive D: "
+         REASON("'..\\LIBS\\QVM.LIB' climbs out of the current directory, which DOS sees as drive D: "
                 "(its host path is no DOS path)")
          TXT_ERROR "ZLIB.EXE returned an error code of -1\n",
-     .rsp_name = "$_ZT_$.RSP", .rsp = "../LIBS\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"},
+     .rsp_name = "$_ZT_$.RSP", .rsp = "..\\LIBS\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n"},
     // A library along LIB in DOS form: the DOS program opens it there and
     // sees LIB in DOS form.
     {.name = "LIBDOS", .files = "A.OBJ L/QVM.LIB", .lib = "%DOSROOT%\\L", .args = {"qvm", "zt", "c", "y"},
      .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
      .rsp_name = "$_ZT_$.RSP", .kept = false, .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED",
      .env = "PATH=C:\\USR\\BIN;C:\\BIN\nLIB=%DOSROOT%\\L\n"},
+    // ... and in the host's form, absolute or relative: the header names it
+    // in DOS form, as LIB is handed to the program.
+    {.name = "LIBHOST", .files = "A.OBJ L/QVM.LIB", .lib = "%ROOT%/L", .args = {"qvm", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .rsp = "%DOSROOT%\\L\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", .kept = false,
+     .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED", .env = "PATH=C:\\USR\\BIN;C:\\BIN\nLIB=%DOSROOT%\\L\n"},
+    {.name = "LIBREL", .files = "A.OBJ L/QVM.LIB", .lib = "./L", .args = {"qvm", "zt", "c", "y"},
+     .status = 2, .out = TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") RAN,
+     .rsp_name = "$_ZT_$.RSP", .rsp = ".\\L\\QVM.LIB/B\n-+A.OBJ &\n\nQVM.LST;\n", .kept = false,
+     .tail = "@ $_ZT_$.RSP", .lib_txt = "OPENED"},
     // Names that DOS would read as other files are left out.
     {.name = "NAMES", .files = "A.OBJ averylongname.obj Twin.obj TWIN.OBJ", .code = 1,
      .args = {"q", "zt", "c", "y"},
@@ -335,7 +345,8 @@ Ran run_row(const Row& row) {
         support::write_file(base + "/EMULATOR", row.fake_emulator, 0755);
         env["OBLIST_DOSBOX"] = base + "/EMULATOR";
     }
-    if (row.lib != nullptr) env["LIB"] = replace_all(row.lib, "%DOSROOT%", r.dos_dir);
+    if (row.lib != nullptr)
+        env["LIB"] = replace_all(replace_all(row.lib, "%DOSROOT%", r.dos_dir), "%ROOT%", r.dir);
     for (const auto& [name, value] : row.more_env) env[name] = replace_all(value, "%DOSROOT%", r.dos_dir);
     support::Spawn spawn{.program = OBLIST_BINARY, .dir = r.dir, .env = env, .timeout_seconds = 120};
     if (row.runner != nullptr) {
@@ -385,7 +396,7 @@ void judge_row(const Row& row, const Ran& r) {
         const auto rsp = record(r.dir, row.rsp_name);
         EXPECT_EQ(rsp.has_value(), row.kept);
         if (rsp && row.rsp != nullptr) {
-            EXPECT_EQ(*rsp, row.rsp);
+            EXPECT_EQ(*rsp, replace_all(row.rsp, "%DOSROOT%", r.dos_dir));
         }
     }
     EXPECT_EQ(tail_record(r.dir), row.tail != nullptr ? row.tail : "(none)");
@@ -403,7 +414,7 @@ void judge_row(const Row& row, const Ran& r) {
     }
     // What the librarian read is the response file it was given.
     if (row.tail != nullptr && row.rsp != nullptr && row.runner == nullptr) {
-        EXPECT_EQ(record(r.dir, "SEEN.RSP").value_or("(none)"), row.rsp);
+        EXPECT_EQ(record(r.dir, "SEEN.RSP").value_or("(none)"), replace_all(row.rsp, "%DOSROOT%", r.dos_dir));
     }
     EXPECT_TRUE(empty_dir(r.tmpdir)) << "dosrun's private directory is left in " << r.tmpdir;
     EXPECT_TRUE(empty_dir(r.home)) << "DOSBox wrote in HOME";
