@@ -2,13 +2,12 @@
 
 #include <errno.h>
 #include <fcntl.h>
-#include <grp.h>
-#include <pwd.h>
 #include <stdlib.h>
 #include <string.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include "dir_trust.h"
 #include "host_path.h"
 
 namespace dos {
@@ -18,28 +17,8 @@ bool trusted_owner(uid_t owner) {
     return owner == geteuid() || owner == 0;
 }
 
-// The user-private-group convention: the group bears the user's name, it
-// is the user's primary group, and no other user belongs to it, neither
-// by its member list nor as a primary group.
-bool private_group(gid_t gid) {
-    const uid_t uid = geteuid();
-    const struct passwd* pw = getpwuid(uid);
-    if (pw == nullptr || pw->pw_gid != gid || strlen(pw->pw_name) >= 256) return false;
-    char user[256];
-    strcpy(user, pw->pw_name);
-    const struct group* gr = getgrgid(gid);
-    if (gr == nullptr || strcmp(gr->gr_name, user) != 0) return false;
-    for (char* const* member = gr->gr_mem; *member != nullptr; ++member) {
-        if (strcmp(*member, user) != 0) return false;
-    }
-    bool alone = true;
-    setpwent();
-    while (const struct passwd* other = getpwent()) {
-        if (other->pw_gid == gid && other->pw_uid != uid) alone = false;
-    }
-    endpwent();
-    return alone;
-}
+// (The user-private-group convention, private_group, is dir_trust.h's,
+// one rule for programs and directories.)
 
 ProgramTrust judge_file(const struct stat& st) {
     if (!trusted_owner(st.st_uid)) return ProgramTrust::OTHER_OWNER;
