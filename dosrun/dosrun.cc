@@ -156,6 +156,7 @@ int main(int argc, char** argv) {
                                    : map_drives(cwd, named_texts(args, arg_count));
     place_program(drives, job.program, job.base);
     refuse_twins(job);
+    refuse_host_paths(drives, args, arg_count);
     const std::string emulator = o.emulator.empty() ? find_emulator() : o.emulator;
     const long limit = time_limit();
     const Machine machine = machine_settings();

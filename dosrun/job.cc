@@ -14,6 +14,7 @@
 #include "dos/posix/program_trust.h"
 #include "dos/posix/short_name.h"
 #include "dos/posix/write_all.h"
+#include "dos_path.h"
 #include "lists.h"
 #include "run.h"
 
@@ -156,6 +157,19 @@ Job find_job(const char* name, char* const* args, int count) {
 void refuse_twins(const Job& job) {
     if (job.twins)
         fail(job.program + ": more than one spelling of it in its directory (DOS would take either)");
+}
+
+void refuse_host_paths(const Drives& d, char* const* args, int count) {
+    if (!d.cwd_drive) return;
+    for (int i = 0; i < count; ++i) {
+        const std::string arg = args[i];
+        struct stat st;
+        if (arg.empty() || arg[0] != '/' || lstat(arg.c_str(), &st) != 0) continue;
+        const std::string dos = dos_form(arg);
+        fail(arg + ": a host path, which DOS reads on drive " + std::string(1, d.cwd_letter) +
+             ": (the current directory's own) as another file" +
+             (dos.empty() ? std::string(" (it has no DOS path)") : "; give it as " + dos));
+    }
 }
 
 std::string command_tail(char* const* args, int count) {

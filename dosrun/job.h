@@ -42,6 +42,12 @@ Job find_job(const char* name, char* const* args, int count);
 // whose refusal says more.
 void refuse_twins(const Job& job);
 
+// Fails when an argument is exactly an existing absolute host path while
+// the current directory is a drive of its own: DOS would read it on that
+// drive, as another file (text that names no host file, a switch such as
+// /B/C or /MAP, is left as it is).
+void refuse_host_paths(const Drives& d, char* const* args, int count);
+
 // The arguments joined by single blanks.
 std::string command_tail(char* const* args, int count);
 

@@ -293,6 +293,14 @@ const Row ROWS[] = {
     {.name = "ANYCASE", .librarian = "TOOL.EXE", .runner = "tool.exe", .status = 0, .out = RAN, .tail = ""},
     {.name = "TWINPROG", .files = "tool.exe", .librarian = "TOOL.EXE", .runner = "TOOL.EXE", .status = 255,
      .err = "dosrun: TOOL.EXE: more than one spelling of it in its directory (DOS would take either)\n"},
+    // An absolute host path from a current directory that is a drive of
+    // its own would be another file in DOS: refused with a line.
+    {.name = "HOSTABS", .dir = "Long Dir With Blanks", .beside = "X.OBJ", .librarian = "TOOL.EXE",
+     .runner = "TOOL.EXE /B %BASE%/X.OBJ", .status = 255,
+     .err = "dosrun: %BASE%/X.OBJ: a host path, which DOS reads on drive D: (the current directory's own) as "
+            "another file; give it as %DOSBASE%\\X.OBJ\n"},
+    {.name = "HOSTABSC", .beside = "X.OBJ", .librarian = "TOOL.EXE", .runner = "TOOL.EXE /B %BASE%/X.OBJ",
+     .status = 0, .out = RAN, .tail = "/B %BASE%/X.OBJ"},
     // DOS holds a tail of 126 characters and the CR after it.
     {.name = "TAIL126", .librarian = "TOOL.EXE", .runner = "TOOL.EXE " X120 "123456",
      .status = 0, .out = RAN, .tail = X120 "123456"},
@@ -306,6 +314,7 @@ const Row ROWS[] = {
 // clang-format on
 
 struct Ran {
+    std::string base;  // the case's folder, beside its current directory
     std::string dir;
     std::string dos_dir;
     std::string tmpdir;
@@ -317,6 +326,7 @@ struct Ran {
 Ran run_row(const Row& row) {
     Ran r;
     const std::string base = scratch + "/" + row.name;
+    r.base = base;
     fs::create_directories(base);
     r.tmpdir = base + "/TMP";
     fs::create_directories(r.tmpdir);
@@ -355,7 +365,7 @@ Ran run_row(const Row& row) {
         for (size_t i = 0; i <= words.size();) {
             size_t j = words.find(' ', i);
             if (j == std::string::npos) j = words.size();
-            spawn.args.push_back(words.substr(i, j - i));
+            spawn.args.push_back(replace_all(words.substr(i, j - i), "%BASE%", base));
             i = j + 1;
         }
     } else {
@@ -391,7 +401,7 @@ void judge_row(const Row& row, const Ran& r) {
         const size_t at = err.find(BANNER_END);
         err = at == std::string::npos ? "(no banner) " + err : err.substr(at + BANNER_END.size());
     }
-    EXPECT_EQ(err, row.err);
+    EXPECT_EQ(err, replace_all(replace_all(row.err, "%BASE%", r.base), "%DOSBASE%", dos_form(r.base)));
     if (row.rsp_name != nullptr) {
         const auto rsp = record(r.dir, row.rsp_name);
         EXPECT_EQ(rsp.has_value(), row.kept);
@@ -399,7 +409,7 @@ void judge_row(const Row& row, const Ran& r) {
             EXPECT_EQ(*rsp, replace_all(row.rsp, "%DOSROOT%", r.dos_dir));
         }
     }
-    EXPECT_EQ(tail_record(r.dir), row.tail != nullptr ? row.tail : "(none)");
+    EXPECT_EQ(tail_record(r.dir), row.tail != nullptr ? replace_all(row.tail, "%BASE%", r.base) : "(none)");
     if (row.lib_txt != nullptr) {
         EXPECT_EQ(record(r.dir, "LIB.TXT").value_or("(none)"), row.lib_txt);
     }
