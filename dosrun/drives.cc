@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include "dos/posix/dir_trust.h"
+#include "dos/posix/host_path.h"
 #include "dos/posix/short_name.h"
 #include "dos_path.h"
 #include "host_files.h"
@@ -215,7 +216,15 @@ std::string dos_list(const Drives& d, const char* name, const std::string& value
             for (char& c : e)
                 if (c == '/') c = '\\';
             dos = e;
-            // A DOS path of the caller's, passed on as it is.
+            // A DOS path on a letter that is the host's root: judged by
+            // the host directory DOS finds, case-blind, as oblist finds it
+            // (one that is not there is passed on as it is).
+            const char letter = static_cast<char>(e[0] & ~0x20);
+            dos::Resolved r;
+            if (!(d.cwd_drive && letter == d.cwd_letter) &&
+                !(d.program_drive && letter == d.program_letter) && letter != d.private_letter &&
+                dos::resolve(e.c_str(), dos::Resolve::EXISTING, r))
+                host = absolute("/", r.path.text);
         } else if (e[0] == '/') {
             host = absolute("/", e);
             dos = dos_form(host);

@@ -69,9 +69,10 @@ Drives given_drives(const std::string& cwd, const std::string& letters, const st
 void place_program(Drives& d, const std::string& program, const std::string& base);
 
 // A list variable (PATH, LIB, INCLUDE) in DOS form: host paths become C:
-// paths, DOS forms keep their drive; elements that have no DOS form, that
-// name no directory, or whose names DOS would look up where another user
-// can write are left out, the last with a warning.
+// paths, DOS forms keep their drive; elements that have no DOS form, host
+// paths that name no directory, and elements whose names DOS would look
+// up where another user can write (a DOS form judged by the directory DOS
+// finds for it, case-blind) are left out, the last with a warning.
 std::string dos_list(const Drives& d, const char* name, const std::string& value);
 
 // The link target that pins an open directory: /proc/<dosrun>/fd/N.

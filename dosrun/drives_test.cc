@@ -273,6 +273,8 @@ TEST_F(DriveTree, TheCurrentDirectoryWhereAnotherUserCanWrite) {
     EXPECT_TRUE(d.program_drive);
     // A list's element where another user can write is left out.
     EXPECT_EQ(dosrun::dos_list(d, "LIB", open + "/IN:" + root_ + "/SUB:" + root_ + "/NONE"), dos_ + "\\SUB");
+    // ... in a DOS form too, judged by the directory DOS finds (case-blind).
+    EXPECT_EQ(dosrun::dos_list(d, "LIB", dos_ + "\\open\\in;" + dos_ + "\\sub"), dos_ + "\\sub");
 }
 
 // An ACL entry that grants another user write makes a directory one that
