@@ -553,13 +553,27 @@ TEST_F(DosrunOutput, WhatExistsIsShownOnEveryEnd) {
     before += "BEFORE THE LOOP\r\n";
     {
         SCOPED_TRACE("the time limit");
+        // The limit leaves a loaded machine (or a sanitizer build) time to
+        // start DOSBox and the program; the run must have passed the
+        // output on before it.
         support::Spawn s = spawn({"LOOP.EXE"});
-        s.env["DOSRUN_TIME_LIMIT"] = "2";
+        s.env["DOSRUN_TIME_LIMIT"] = "10";
+        bool passed_on = false;
+        s.during = [&](pid_t) {
+            passed_on = poll(
+                [&] {
+                    const std::string out = out_file();
+                    std::error_code gone;
+                    return !out.empty() && fs::file_size(out, gone) > 0 && !gone;
+                },
+                10);
+        };
         const support::Result r = support::run(s);
+        EXPECT_TRUE(passed_on) << "the program wrote nothing before the time limit";
         EXPECT_EQ(r.status, 255);
         EXPECT_EQ(r.out, before);
         EXPECT_EQ(r.err,
-                  "dosrun: LOOP.EXE did not end within 2 seconds (DOSRUN_TIME_LIMIT) and was stopped\n");
+                  "dosrun: LOOP.EXE did not end within 10 seconds (DOSRUN_TIME_LIMIT) and was stopped\n");
     }
     {
         SCOPED_TRACE("SIGTERM");
