@@ -5,16 +5,13 @@
 // (XDG_RUNTIME_DIR, where dosrun makes its private directory), which must
 // be empty after the run (dosrun's private directory removed).  The
 // cases run at once, each with its own DOSBox.
-#include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
-#include <functional>
 #include <map>
 #include <optional>
 #include <string>
@@ -25,7 +22,9 @@
 #include "tests/support/files.h"
 #include "tests/support/fixture.h"
 #include "tests/support/process.h"
+#include "tests/support/standin.h"
 #include "tests/support/texts.h"
+#include "tests/support/watch.h"
 
 namespace {
 
@@ -74,56 +73,13 @@ std::string dos_form(const std::string& host) {
 // A copy of STANDIN.EXE at `path`, patched to act as `action` with the
 // byte `code` (tests/dosrun/standin_exe.cc).
 void make_standin(const std::string& path, char action, int code) {
-    std::string image = support::read_file(STANDIN_EXE);
-    const std::string marker = "OBLIST-DOSRUN-STANDIN:";
-    const size_t at = image.find(marker);
-    ASSERT_NE(at, std::string::npos);
-    image[at + marker.size()] = static_cast<char>(code);
-    image[at + marker.size() + 1] = action;
-    fs::create_directories(fs::path(path).parent_path());
-    support::write_file(path, image, 0755);
+    support::make_standin(STANDIN_EXE, path, action, code);
 }
 
 // A copy of STANDIN.EXE at `path`, patched to exit with `code` or, for
 // code -1, to loop for ever.
 void make_dos_librarian(const std::string& path, int code) {
     make_standin(path, code < 0 ? 'l' : 'x', code < 0 ? 0 : code);
-}
-
-// The command line of a process; empty when it has ended meanwhile (its
-// open fails, or a read fails with ESRCH, which a stream would throw).
-std::string command_line_of(const std::string& pid) {
-    const int fd = open(("/proc/" + pid + "/cmdline").c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "";
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-    (void)close(fd);
-    return got < 0 ? "" : text;
-}
-
-// The processes whose command line holds `text` (DOSBox started for a
-// case holds its private place in its -conf path).
-std::vector<int> processes_naming(const std::string& text) {
-    std::vector<int> found;
-    std::error_code ec;
-    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        if (command_line_of(name).find(text) != std::string::npos) found.push_back(std::stoi(name));
-    }
-    return found;
-}
-
-// Polls `done` every 20 ms for at most `seconds`.
-bool poll(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
 }
 
 bool empty_dir(const std::string& dir) {
@@ -520,7 +476,7 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
                                  .timeout_seconds = 60};
             if (stop.signal != 0) {
                 spawn.during = [&, i](pid_t pid) {
-                    if (!poll([&] { return dos_program_runs(tmpdirs[i]); }, 30)) return;
+                    if (!support::poll([&] { return dos_program_runs(tmpdirs[i]); }, 30)) return;
                     (void)kill(STOPS[i].group ? -pid : pid, STOPS[i].signal);
                 };
             }
@@ -536,8 +492,10 @@ TEST_F(DosrunTier, StoppedWhileTheProgramRuns) {
             TXT_WARN_LIB TXT_WRITTEN_ZT TXT_FREE_FOR("ZLIB.EXE") + std::string(STOPS[i].report);
         EXPECT_EQ(normalised(results[i].out), expected);
         // DOSBox ends with its run, also when oblist is killed.
-        EXPECT_TRUE(poll([&] { return processes_naming(tmpdirs[i]).empty(); }, 20)) << "DOSBox is left";
-        EXPECT_TRUE(poll([&] { return no_private_dir(tmpdirs[i]); }, 20)) << "a private directory is left";
+        EXPECT_TRUE(support::poll([&] { return support::processes_naming(tmpdirs[i]).empty(); }, 20))
+            << "DOSBox is left";
+        EXPECT_TRUE(support::poll([&] { return no_private_dir(tmpdirs[i]); }, 20))
+            << "a private directory is left";
         const std::vector<std::string> expected_files{"$_ZT_$.RSP", "A.OBJ", "ZLIB.EXE"};
         EXPECT_EQ(support::listing(dirs[i]), expected_files);
         EXPECT_EQ(support::read_file(dirs[i] + "/$_ZT_$.RSP"), rsp);

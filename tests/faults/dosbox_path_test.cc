@@ -22,17 +22,18 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <chrono>
 #include <filesystem>
 #include <functional>
 #include <map>
 #include <string>
-#include <thread>
+#include <vector>
 
 #include "fault_harness.h"
 #include "tests/support/ci.h"
 #include "tests/support/files.h"
 #include "tests/support/process.h"
+#include "tests/support/standin.h"
+#include "tests/support/watch.h"
 
 namespace {
 
@@ -44,15 +45,10 @@ std::string dosbox_program;
 constexpr int VICTIM_CODE = 0;
 constexpr int ATTACKER_CODE = 66;
 
-// A copy of the DOS stand-in at `path` that exits with `code`.
-void make_dos_program(const std::string& path, int code, long owner) {
-    std::string image = support::read_file(STANDIN_EXE);
-    const std::string marker = "OBLIST-DOSRUN-STANDIN:";
-    const size_t at = image.find(marker);
-    ASSERT_NE(at, std::string::npos);
-    image[at + marker.size()] = static_cast<char>(code);
-    image[at + marker.size() + 1] = 'x';
-    support::write_file(path, image, 0755);
+// A copy of the DOS stand-in at `path` that exits with `code` (or acts
+// as `action` with it), owned by `owner` when that is >= 0.
+void make_dos_program(const std::string& path, int code, long owner, char action = 'x') {
+    support::make_standin(STANDIN_EXE, path, action, code);
     if (owner >= 0) {
         ASSERT_EQ(chown(path.c_str(), static_cast<uid_t>(owner), static_cast<gid_t>(owner)), 0);
     }
@@ -401,12 +397,7 @@ TEST_F(DosboxPath, TheCallersUmask) {
     const std::string proj = root_ + "/proj";
     make_dir(proj, 0755, victim);
     make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
-    std::string image = support::read_file(proj + "/ZLIB.EXE");
-    const size_t at = image.find("OBLIST-DOSRUN-STANDIN:") + 23;
-    image[at] = 'd';
-    support::write_file(proj + "/MKDIR.EXE", image, 0755);
-    ASSERT_EQ(chown((proj + "/MKDIR.EXE").c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(victim)),
-              0);
+    make_dos_program(proj + "/MKDIR.EXE", VICTIM_CODE, victim, 'd');
     const mode_t old = umask(002);
     const support::Result r = run(proj, {"ZLIB.EXE"});
     const support::Result made = run(proj, {"MKDIR.EXE"});
@@ -424,51 +415,6 @@ TEST_F(DosboxPath, TheCallersUmask) {
 // dosrun's output, as the test's own user: followed while DOSBox runs,
 // passed on whole with bounded disk use, shown on every way a run ends,
 // and a refused write a failure with a line.
-
-// A copy of the DOS stand-in that acts as `action` says with `count`.
-void make_standin(const std::string& path, char action, int count) {
-    std::string image = support::read_file(STANDIN_EXE);
-    const std::string marker = "OBLIST-DOSRUN-STANDIN:";
-    const size_t at = image.find(marker);
-    ASSERT_NE(at, std::string::npos);
-    image[at + marker.size()] = static_cast<char>(count);
-    image[at + marker.size() + 1] = action;
-    support::write_file(path, image, 0755);
-}
-
-// A small file of /proc, "" when it is gone.
-std::string proc_text(const std::string& path) {
-    const int fd = open(path.c_str(), O_RDONLY | O_CLOEXEC);
-    if (fd < 0) return "";
-    std::string text;
-    char buffer[4096];
-    ssize_t got;
-    while ((got = read(fd, buffer, sizeof buffer)) > 0) text.append(buffer, static_cast<size_t>(got));
-    (void)close(fd);
-    return got < 0 ? "" : text;
-}
-
-// The process whose command line holds `text`, or -1.
-pid_t process_naming(const std::string& text) {
-    std::error_code ec;
-    for (fs::directory_iterator it("/proc", ec), end; !ec && it != end; it.increment(ec)) {
-        const std::string name = it->path().filename();
-        if (name.find_first_not_of("0123456789") != std::string::npos) continue;
-        const std::string line = proc_text(it->path().string() + "/cmdline");
-        if (line.find(text) != std::string::npos) return static_cast<pid_t>(std::stol(name));
-    }
-    return -1;
-}
-
-// Polls `done` every 20 ms for at most `seconds`.
-bool poll(const std::function<bool()>& done, double seconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::duration<double>(seconds);
-    while (std::chrono::steady_clock::now() < end) {
-        if (done()) return true;
-        std::this_thread::sleep_for(std::chrono::milliseconds(20));
-    }
-    return done();
-}
 
 class DosrunOutput : public ::testing::Test {
 protected:
@@ -515,20 +461,21 @@ protected:
 // for the backlog: the output arrives whole, and the file it goes through
 // never held more than the backlog and one step of DOSBox's writing.
 TEST_F(DosrunOutput, ALargeOutputIsPassedOnWholeWithBoundedDisk) {
-    make_standin(work_ + "/BIG.EXE", 'o', 200);
+    support::make_standin(STANDIN_EXE, work_ + "/BIG.EXE", 'o', 200);
     support::Spawn s = spawn({"BIG.EXE"});
     s.out_read_after_during = true;
     long long most = 0;
     bool held = false;
     s.during = [&](pid_t) {
-        held = poll(
+        held = support::poll(
             [&] {
                 const std::string out = out_file();
                 struct stat st {};
                 if (!out.empty() && stat(out.c_str(), &st) == 0) most = std::max(most, 512LL * st.st_blocks);
-                const pid_t emulator = process_naming(place_);
+                const std::vector<pid_t> emulator = support::processes_naming(place_);
                 const std::string status =
-                    emulator > 0 ? proc_text("/proc/" + std::to_string(emulator) + "/stat") : "";
+                    emulator.empty() ? ""
+                                     : support::proc_text("/proc/" + std::to_string(emulator[0]) + "/stat");
                 const size_t at = status.rfind(") ");
                 return at != std::string::npos && status[at + 2] == 'T';
             },
@@ -546,8 +493,8 @@ TEST_F(DosrunOutput, ALargeOutputIsPassedOnWholeWithBoundedDisk) {
 // What the program wrote before the run ended is shown on every way a run
 // ends: the time limit and a signal; a refused write is a failure.
 TEST_F(DosrunOutput, WhatExistsIsShownOnEveryEnd) {
-    make_standin(work_ + "/LOOP.EXE", 'p', 0);
-    make_standin(work_ + "/BIG.EXE", 'o', 2);
+    support::make_standin(STANDIN_EXE, work_ + "/LOOP.EXE", 'p', 0);
+    support::make_standin(STANDIN_EXE, work_ + "/BIG.EXE", 'o', 2);
     std::string before;
     for (int i = 0; i < 128; ++i) before += std::string(62, 'P') + "\r\n";
     before += "BEFORE THE LOOP\r\n";
@@ -579,7 +526,7 @@ TEST_F(DosrunOutput, WhatExistsIsShownOnEveryEnd) {
         SCOPED_TRACE("SIGTERM");
         support::Spawn s = spawn({"LOOP.EXE"});
         s.during = [&](pid_t pid) {
-            const bool written = poll(
+            const bool written = support::poll(
                 [&] {
                     const std::string out = out_file();
                     return !out.empty() && fs::file_size(out) > 0;
@@ -612,7 +559,7 @@ TEST_F(DosrunOutput, AFullPrivatePlaceIsSaid) {
         GTEST_SKIP() << "a file system can only be mounted by root";
     }
     ASSERT_EQ(mount("tmpfs", place_.c_str(), "tmpfs", 0, "size=64k,mode=0700"), 0) << strerror(errno);
-    make_standin(work_ + "/BIG.EXE", 'o', 2);
+    support::make_standin(STANDIN_EXE, work_ + "/BIG.EXE", 'o', 2);
     const support::Result r = support::run(spawn({"BIG.EXE"}));
     const bool empty = no_private_dir();
     (void)umount(place_.c_str());

@@ -1004,6 +1004,23 @@ TEST(PlantedPrograms, OnePutThereBeforeTheStartIsPassedOverAlongPath) {
 // ---------------------------------------------------------------------------
 // The lock that runs in one directory take turns by.
 
+// A staged scene's run as `user` (-1: the test's own); when `held` holds
+// its lock, the lock is released once the run waits for it, and `waited`
+// says whether it did within a minute.
+Result run_past_lock(const Staged& scene, long user, DirectoryLock* held, bool& waited) {
+    RunOptions options;
+    options.user = user;
+    options.timeout_seconds = 120;
+    waited = false;
+    if (held != nullptr) {
+        options.during = [&](pid_t pid) {
+            waited = waits_for_lock(pid, 60);
+            held->release();
+        };
+    }
+    return scene.run({"qvm", "zt", "c", "n"}, options);
+}
+
 TEST(DirectoryLocks, ALockOnTheDirectoryItselfMakesNoRunWait) {
     // Anyone who may read a directory may lock it: no run waits for that.
     Staged scene;
@@ -1224,17 +1241,8 @@ TEST(DirectoryLocks, TheFirstPlaceOfTheUsersOwnHoldsTheLockFileElseTheRunFails) 
             if (in_root) allowed.insert(lock_file_of(place, scene.work()).substr(scene.root().size() + 1));
         }
         const Snapshot before = snapshot(scene.root());
-        RunOptions options;
-        options.user = as.user;
-        options.timeout_seconds = 120;
         bool waited = false;
-        if (holds) {
-            options.during = [&](pid_t pid) {
-                waited = waits_for_lock(pid, 60);
-                held->release();
-            };
-        }
-        const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+        const Result r = run_past_lock(scene, as.user, held.get(), waited);
         if (c.place == nullptr) {
             EXPECT_EQ(r.status, 250);
             EXPECT_EQ(r.out, WARNING);
@@ -1322,17 +1330,8 @@ TEST(DirectoryLocks, APlaceWithoutLocksIsPassedOverForTheNext) {
         std::unique_ptr<DirectoryLock> held;
         if (!c.everywhere) held = std::make_unique<DirectoryLock>(scene, home + "/.cache/oblist");
         const Snapshot before = snapshot(scene.root());
-        RunOptions options;
-        options.user = as.user;
-        options.timeout_seconds = 120;
         bool waited = false;
-        if (held) {
-            options.during = [&](pid_t pid) {
-                waited = waits_for_lock(pid, 60);
-                held->release();
-            };
-        }
-        const Result r = scene.run({"qvm", "zt", "c", "n"}, options);
+        const Result r = run_past_lock(scene, as.user, held.get(), waited);
         if (c.everywhere) {
             EXPECT_EQ(r.status, 250);
             EXPECT_EQ(r.out, WARNING);
