@@ -507,7 +507,7 @@ TEST_F(DosrunOutput, WhatExistsIsShownOnEveryEnd) {
         s.env["DOSRUN_TIME_LIMIT"] = "10";
         bool passed_on = false;
         s.during = [&](pid_t) {
-            passed_on = poll(
+            passed_on = support::poll(
                 [&] {
                     const std::string out = out_file();
                     std::error_code gone;
