@@ -9,6 +9,7 @@
 #include "dos/posix/host_path.h"
 #include "dos/posix/short_name.h"
 #include "dos_path.h"
+#include "drive_paths.h"
 #include "host_files.h"
 #include "lists.h"
 #include "run.h"
@@ -169,6 +170,16 @@ Drives map_drives(const std::string& cwd, const std::vector<std::string>& texts)
     for (const std::string& t : texts) note_letters(t, d);
     for (const char* name : LISTS)
         if (const char* value = getenv(name)) note_letters(value, d);
+    // Each named letter is the host's root: a path on one, inside a switch
+    // too, is refused when DOS would look its names up where another user
+    // can write.
+    for (const std::string& t : texts)
+        for (const std::string& path : drive_paths(t)) {
+            std::string why;
+            if (!drive_path_safe(path, why))
+                fail(why + " (on the way of " + path + ", whose names DOS looks up without regard to case)");
+            d.named[(path[0] | 0x20) - 'a'] = true;  // "-ID:\\INC" names D: too
+        }
     place_current_dir(d);
     for (const std::string& t : texts)
         for (const std::string& w : words(t)) check_climb(d, w);

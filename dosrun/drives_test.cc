@@ -17,6 +17,7 @@
 
 #include "dos/posix/dir_trust.h"
 #include "dosrun/dos_path.h"
+#include "dosrun/drive_paths.h"
 #include "dosrun/lists.h"
 
 namespace {
@@ -59,6 +60,25 @@ TEST(Drives, TheWordsThatMayBePaths) {
               (std::vector<string>{"LIB.LIB/B/C", "..\\A.OBJ", "B.OBJ", "C", "D", "E", "F", "G", "H", "I"}));
     EXPECT_EQ(dosrun::words(string("A\0B", 3)), (std::vector<string>{"A", "B"}));
     EXPECT_TRUE(dosrun::words(" , ").empty());
+}
+
+TEST(Drives, TheDrivePathsATextNames) {
+    using V = std::vector<string>;
+    struct Row {
+        const char* text;
+        V paths;
+    };
+    const Row rows[] = {
+        {"-IC:\\TMP\\INC ADD.C", {"C:\\TMP\\INC"}},
+        {"/LIB:D:\\X /MAP:FULL /B/C", {"D:\\X"}},  // a switch's value that is no drive path: none
+        {"A.LIB+e:/x.obj,F:Y;@G:\\L.RSP", {"e:/x.obj", "F:Y", "G:\\L.RSP"}},
+        {"-ID:\\X 1E:/Y", {"D:\\X", "E:/Y"}},  // after a switch's letter, from the root
+        {"AB:X 1C:Y H: /o:", {}},              // else not after a letter or a digit, and not at a word's end
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.text);
+        EXPECT_EQ(dosrun::drive_paths(row.text), row.paths);
+    }
 }
 
 TEST(Lists, AHostListAndADosList) {
@@ -275,6 +295,21 @@ TEST_F(DriveTree, TheCurrentDirectoryWhereAnotherUserCanWrite) {
     EXPECT_EQ(dosrun::dos_list(d, "LIB", open + "/IN:" + root_ + "/SUB:" + root_ + "/NONE"), dos_ + "\\SUB");
     // ... in a DOS form too, judged by the directory DOS finds (case-blind).
     EXPECT_EQ(dosrun::dos_list(d, "LIB", dos_ + "\\open\\in;" + dos_ + "\\sub"), dos_ + "\\sub");
+    // A drive path in an argument, inside a switch too, is judged by the
+    // deepest directory DOS finds on it, case-blind, and by the directory
+    // of each link on the way; one that fails refuses the run.
+    ASSERT_EQ(symlink((root_ + "/SUB").c_str(), (open + "/LNK").c_str()), 0);
+    const string from_root = dos_.substr(3);  // the path without "C:\\"
+    for (const string& bad : {"-I" + dos_ + "\\open\\in\\none\\x.h", "/LIB:D:" + from_root + "\\OPEN",
+                              "E:\\" + from_root + "\\OPEN\\LNK\\A.OBJ"}) {
+        SCOPED_TRACE(bad);
+        EXPECT_EXIT(dosrun::map_drives(root_ + "/SUB", {"X.OBJ " + bad}), ::testing::ExitedWithCode(255),
+                    "another user can write .*/OPEN \\(on the way of ");
+    }
+    EXPECT_EXIT(dosrun::map_drives(root_ + "/SUB", {"-I" + dos_ + "\\shared\\in"}),
+                ::testing::ExitedWithCode(255),
+                "another user can rename or replace .*/SHARED/IN \\(on the way of");
+    EXPECT_FALSE(dosrun::map_drives(root_ + "/SUB", {"-I" + dos_ + "\\sub\\none /B/C /MAP:FULL"}).cwd_drive);
 }
 
 // An ACL entry that grants another user write makes a directory one that

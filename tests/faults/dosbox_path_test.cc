@@ -216,6 +216,51 @@ TEST_F(DosboxPath, ADirectoryAnotherUserCanWriteIsRefused) {
     }
 }
 
+// A drive path in an argument, inside a switch or in a response file's
+// word too, leads DOS to look its names up from the host's root, case-blind:
+// one through a directory another user can write (here the attacker's INC,
+// a spelling of the victim's inc in a shared one) is refused, one line and
+// 255;
+// the same through trusted directories runs, and a switch that is no
+// drive path reaches the program as it is.
+TEST_F(DosboxPath, ADrivePathInASwitch) {
+    const std::string proj = root_ + "/proj";
+    make_dir(proj, 0755, victim);
+    make_dos_program(proj + "/ZLIB.EXE", VICTIM_CODE, victim);
+    make_dir(shared_ + "/inc", 0755, victim);
+    make_dir(shared_ + "/INC", 0755, attacker);
+    std::string dos_shared = "C:";
+    for (const char c : shared_) dos_shared += c == '/' ? '\\' : static_cast<char>(toupper(c));
+    support::write_file(proj + "/OPT.RSP", "ADD.C\r\n/LIB:D:" + dos_shared.substr(2) + "\\INC\r\n", 0644);
+    ASSERT_EQ(chown((proj + "/OPT.RSP").c_str(), static_cast<uid_t>(victim), static_cast<gid_t>(victim)), 0);
+    struct Row {
+        std::vector<std::string> args;
+        std::string path;  // the path refused, "" when the program runs
+    };
+    const Row rows[] = {
+        {{"ZLIB.EXE", "-I" + dos_shared + "\\INC", "ADD.C"}, dos_shared + "\\INC"},
+        {{"ZLIB.EXE", "@OPT.RSP"}, "D:" + dos_shared.substr(2) + "\\INC"},
+        {{"ZLIB.EXE", "-IC:\\USR", "/LIB:D:\\usr\\LIB", "/B/C", "/MAP:FULL", "ADD.C"}, ""},
+    };
+    for (const Row& row : rows) {
+        SCOPED_TRACE(row.args[1]);
+        (void)unlink((proj + "/TAIL.BIN").c_str());
+        const support::Result r = run(proj, row.args);
+        if (row.path.empty()) {
+            EXPECT_EQ(r.status, VICTIM_CODE) << r.err;
+            const std::string tail = support::read_file(proj + "/TAIL.BIN");
+            EXPECT_NE(tail.find("-IC:\\USR /LIB:D:\\usr\\LIB /B/C /MAP:FULL ADD.C\r"), std::string::npos)
+                << tail;
+            continue;
+        }
+        EXPECT_EQ(r.status, 255);
+        EXPECT_EQ(r.out, "");
+        EXPECT_EQ(r.err, "dosrun: another user can rename or replace " + shared_ + "/INC (on the way of " +
+                             row.path + ", whose names DOS looks up without regard to case)\n");
+        EXPECT_FALSE(fs::exists(proj + "/TAIL.BIN"));
+    }
+}
+
 // dosrun called by itself keeps oblist's rules: a program in the current
 // directory runs only when trusted; a dosbox there that is not trusted is
 // passed over for the next one along PATH; a relative OBLIST_DOSBOX or
