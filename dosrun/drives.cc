@@ -6,7 +6,6 @@
 #include <unistd.h>
 
 #include "dos/posix/dir_trust.h"
-#include "dos/posix/host_path.h"
 #include "dos/posix/short_name.h"
 #include "dos_path.h"
 #include "drive_paths.h"
@@ -22,7 +21,7 @@ const char* const LISTS[] = {"PATH", "LIB", "INCLUDE", "DOSRUN_PATH"};
 
 char free_letter(Drives& d) {
     for (char c = 'd'; c <= 'y'; ++c) {
-        if (!d.named[c - 'a']) {
+        if (!d.named[c - 'a'] && !d.refused[c - 'a']) {
             d.named[c - 'a'] = true;
             return static_cast<char>(c - 'a' + 'A');
         }
@@ -92,6 +91,28 @@ void place_current_dir(Drives& d) {
     d.cwd_dos = std::string(1, d.cwd_letter) + ":" + (below.empty() ? "\\" : below);
 }
 
+void warn_left_out(const char* name, const std::string& element, const std::string& why) {
+    const std::string line =
+        "dosrun: warning - " + std::string(name) + " element " + element + " left out: " + why + "\n";
+    (void)!write(STDERR_FILENO, line.data(), line.size());
+}
+
+// The letters the lists name: an element on a drive letter names it when
+// DOS may look its names up there; one that fails is left out of the list
+// (dos_list), so its letter alone is not mounted.
+void note_list_letters(Drives& d) {
+    for (const char* name : LISTS) {
+        const char* value = getenv(name);
+        if (value == nullptr) continue;
+        for (const std::string& e : dos_list_elements(value)) {
+            std::string why;
+            if (!has_drive(e)) note_letters(e, d);
+            else if (drive_path_safe(e, why)) d.named[(e[0] | 0x20) - 'a'] = true;
+            else d.refused[(e[0] | 0x20) - 'a'] = true;
+        }
+    }
+}
+
 std::string mount(char letter, const std::string& host) {
     return std::string("mount ") + letter + " " + host + "\n";
 }
@@ -109,10 +130,7 @@ bool safe_list_dir(const Drives& d, const char* name, const std::string& element
     if (v.fd >= 0) (void)close(v.fd);  // read-only, nothing to lose
     if (judged && v.base_length == 1) return true;
     if (access(host.c_str(), F_OK) != 0) return false;
-    const std::string why = judged ? "another user can write a directory above it" : v.why;
-    const std::string line =
-        "dosrun: warning - " + std::string(name) + " element " + element + " left out: " + why + "\n";
-    (void)!write(STDERR_FILENO, line.data(), line.size());
+    warn_left_out(name, element, judged ? "another user can write a directory above it" : v.why);
     return false;
 }
 
@@ -168,8 +186,7 @@ Drives map_drives(const std::string& cwd, const std::vector<std::string>& texts)
     d.named['c' - 'a'] = true;
     d.cwd = cwd;
     for (const std::string& t : texts) note_letters(t, d);
-    for (const char* name : LISTS)
-        if (const char* value = getenv(name)) note_letters(value, d);
+    note_list_letters(d);
     // Each named letter is the host's root: a path on one, inside a switch
     // too, is refused when DOS would look its names up where another user
     // can write.
@@ -191,8 +208,7 @@ Drives given_drives(const std::string& cwd, const std::string& letters, const st
     d.named['c' - 'a'] = true;
     d.cwd = cwd;
     for (const char c : letters) note_letters(std::string(1, c) + ":", d);
-    for (const char* name : LISTS)
-        if (const char* value = getenv(name)) note_letters(value, d);
+    note_list_letters(d);
     place_current_dir(d);
     if (!climb.empty()) check_climb(d, climb);
     return d;
@@ -228,14 +244,17 @@ std::string dos_list(const Drives& d, const char* name, const std::string& value
                 if (c == '/') c = '\\';
             dos = e;
             // A DOS path on a letter that is the host's root: judged by
-            // the host directory DOS finds, case-blind, as oblist finds it
-            // (one that is not there is passed on as it is).
+            // the directories DOS looks its names up in, case-blind (the
+            // deepest that exists on it, so one not there yet is passed
+            // on where no other user can make it).
             const char letter = static_cast<char>(e[0] & ~0x20);
-            dos::Resolved r;
+            std::string why;
             if (!(d.cwd_drive && letter == d.cwd_letter) &&
                 !(d.program_drive && letter == d.program_letter) && letter != d.private_letter &&
-                dos::resolve(e.c_str(), dos::Resolve::EXISTING, r))
-                host = absolute("/", r.path.text);
+                !drive_path_safe(e, why)) {
+                warn_left_out(name, e, why);
+                continue;
+            }
         } else if (e[0] == '/') {
             host = absolute("/", e);
             dos = dos_form(host);

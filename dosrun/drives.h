@@ -22,6 +22,8 @@ namespace dosrun {
 
 struct Drives {
     bool named[26] = {};         // drive letters the run names (C: always)
+    bool refused[26] = {};       // ... only in list elements left out: not
+                                 // mounted, nor taken for a drive of its own
     std::string cwd;             // host
     bool cwd_drive = false;      // the current directory is on a drive of its own
     char cwd_letter = 'C';       // its drive
@@ -71,8 +73,9 @@ void place_program(Drives& d, const std::string& program, const std::string& bas
 // A list variable (PATH, LIB, INCLUDE) in DOS form: host paths become C:
 // paths, DOS forms keep their drive; elements that have no DOS form, host
 // paths that name no directory, and elements whose names DOS would look
-// up where another user can write (a DOS form judged by the directory DOS
-// finds for it, case-blind) are left out, the last with a warning.
+// up where another user can write (a DOS form judged by the directories
+// DOS looks its names up in, case-blind: drive_paths.h) are left out, the
+// last with a warning.
 std::string dos_list(const Drives& d, const char* name, const std::string& value);
 
 // The link target that pins an open directory: /proc/<dosrun>/fd/N.

@@ -310,6 +310,14 @@ TEST_F(DriveTree, TheCurrentDirectoryWhereAnotherUserCanWrite) {
                 ::testing::ExitedWithCode(255),
                 "another user can rename or replace .*/SHARED/IN \\(on the way of");
     EXPECT_FALSE(dosrun::map_drives(root_ + "/SUB", {"-I" + dos_ + "\\sub\\none /B/C /MAP:FULL"}).cwd_drive);
+    // A letter that only a list element left out names is not mounted, nor
+    // taken for a drive of its own.
+    setenv("LIB", ("D:" + from_root + "\\OPEN\\IN;E:\\" + from_root + "\\SUB").c_str(), 1);
+    const dosrun::Drives lists = dosrun::map_drives(root_ + "/LongDirectory", {});
+    unsetenv("LIB");
+    EXPECT_FALSE(lists.named['D' - 'A']);
+    EXPECT_TRUE(lists.named['E' - 'A']);
+    EXPECT_EQ(lists.cwd_letter, 'F');
 }
 
 // An ACL entry that grants another user write makes a directory one that
