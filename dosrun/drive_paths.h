@@ -17,7 +17,8 @@ namespace dosrun {
 // "-IC:\INC"), or a letter after a byte that is not a letter or a digit, a
 // colon and at least one byte more (the run's drives start at their root,
 // so DOS reads "D:X" as "D:\X").  Text that is no such path ("/B/C",
-// "/MAP:FULL", "D:") names none.
+// "/MAP:FULL", "D:") names none; "http://" is one only where P: is a
+// drive anyway (the caller's choice).
 std::vector<std::string> drive_paths(const std::string& text);
 
 // Whether DOS may look the names of the drive path `path` up on the host's

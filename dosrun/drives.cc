@@ -189,9 +189,11 @@ Drives map_drives(const std::string& cwd, const std::vector<std::string>& texts)
     note_list_letters(d);
     // Each named letter is the host's root: a path on one, inside a switch
     // too, is refused when DOS would look its names up where another user
-    // can write.
+    // can write.  After a switch's letter, "X:\\" names X:; "X:/" only
+    // means a drive that is named anyway ("http://" names none).
     for (const std::string& t : texts)
         for (const std::string& path : drive_paths(t)) {
+            if (path[2] == '/' && !d.named[(path[0] | 0x20) - 'a']) continue;
             std::string why;
             if (!drive_path_safe(path, why))
                 fail(why + " (on the way of " + path + ", whose names DOS looks up without regard to case)");

@@ -309,7 +309,13 @@ TEST_F(DriveTree, TheCurrentDirectoryWhereAnotherUserCanWrite) {
     EXPECT_EXIT(dosrun::map_drives(root_ + "/SUB", {"-I" + dos_ + "\\shared\\in"}),
                 ::testing::ExitedWithCode(255),
                 "another user can rename or replace .*/SHARED/IN \\(on the way of");
-    EXPECT_FALSE(dosrun::map_drives(root_ + "/SUB", {"-I" + dos_ + "\\sub\\none /B/C /MAP:FULL"}).cwd_drive);
+    EXPECT_EXIT(dosrun::map_drives(root_ + "/SUB", {"-IC:/" + from_root + "/OPEN"}),
+                ::testing::ExitedWithCode(255), "another user can write .*/OPEN \\(on the way of C:/");
+    const dosrun::Drives fine = dosrun::map_drives(
+        root_ + "/SUB", {"-I" + dos_ + "\\sub\\none /B/C /MAP:FULL -Dhttp://tmp/x -ID:\\"});
+    EXPECT_FALSE(fine.cwd_drive);
+    EXPECT_TRUE(fine.named['D' - 'A']);   // after a switch's letter
+    EXPECT_FALSE(fine.named['P' - 'A']);  // "http:" names no drive
     // A letter that only a list element left out names is not mounted, nor
     // taken for a drive of its own.
     setenv("LIB", ("D:" + from_root + "\\OPEN\\IN;E:\\" + from_root + "\\SUB").c_str(), 1);
