@@ -113,6 +113,10 @@ void note_list_letters(Drives& d) {
     }
 }
 
+[[noreturn]] void refuse_drive_path(const std::string& path, const std::string& why) {
+    fail(why + " (on the way of " + path + ", whose names DOS looks up without regard to case)");
+}
+
 std::string mount(char letter, const std::string& host) {
     return std::string("mount ") + letter + " " + host + "\n";
 }
@@ -195,8 +199,7 @@ Drives map_drives(const std::string& cwd, const std::vector<std::string>& texts)
         for (const std::string& path : drive_paths(t)) {
             if (path[2] == '/' && !d.named[(path[0] | 0x20) - 'a']) continue;
             std::string why;
-            if (!drive_path_safe(path, why))
-                fail(why + " (on the way of " + path + ", whose names DOS looks up without regard to case)");
+            if (!drive_path_safe(path, why)) refuse_drive_path(path, why);
             d.named[(path[0] | 0x20) - 'a'] = true;  // "-ID:\\INC" names D: too
         }
     place_current_dir(d);
