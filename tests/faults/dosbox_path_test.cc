@@ -595,6 +595,48 @@ TEST_F(DosrunOutput, WhatExistsIsShownOnEveryEnd) {
     EXPECT_TRUE(no_private_dir());
 }
 
+// What DOSBox writes out only as it ends (the last bytes it still held
+// when the run was stopped) is passed on by the pass that follows the
+// stop, on the time limit and on a signal: dosrun's wait for DOSBox's end
+// is made to block (REAP_SHIM), so no pass of its wait loop comes between
+// that end and the stop's own pass.
+TEST_F(DosrunOutput, WhatDosboxWritesAsItEndsIsPassedOn) {
+    support::make_standin(STANDIN_EXE, work_ + "/LOOP.EXE", 'p', 0);
+    std::string before;
+    for (int i = 0; i < 128; ++i) before += std::string(62, 'P') + "\r\n";
+    before += "BEFORE THE LOOP\r\n";
+    const struct {
+        const char* what;
+        bool signal;  // SIGTERM, else the time limit
+    } rows[] = {{"the time limit", false}, {"SIGTERM", true}};
+    for (const auto& row : rows) {
+        SCOPED_TRACE(row.what);
+        support::Spawn s = spawn({"LOOP.EXE"});
+        s.env["LD_PRELOAD"] = REAP_SHIM;
+        if (!row.signal) s.env["DOSRUN_TIME_LIMIT"] = "10";
+        bool held_back = false;  // OUT lacked some of the output while the program looped
+        s.during = [&](pid_t pid) {
+            const bool written = support::poll(
+                [&] {
+                    const std::string out = out_file();
+                    std::error_code gone;
+                    return !out.empty() && fs::file_size(out, gone) > 0 && !gone;
+                },
+                10);
+            EXPECT_TRUE(written) << "the program wrote nothing";
+            std::error_code gone;
+            const auto size = fs::file_size(out_file(), gone);
+            held_back = !gone && size < before.size();
+            if (row.signal) (void)kill(pid, SIGTERM);
+        };
+        const support::Result r = support::run(s);
+        EXPECT_TRUE(held_back) << "DOSBox held none of the output back until its end";
+        EXPECT_EQ(r.status, row.signal ? 256 + SIGTERM : 255);
+        EXPECT_EQ(r.out, before);
+    }
+    EXPECT_TRUE(no_private_dir());
+}
+
 // A private place that fills up while the program writes (a 64 KiB tmpfs,
 // as root): what was passed on comes out, and a line says the run was not
 // whole.
