@@ -595,7 +595,11 @@ TEST_F(DosrunTier, ALongEnvironmentIsShortened) {
     const std::string left_out = r.err.substr(prefix.size(), r.err.size() - prefix.size() - 1);
     const auto first = std::find(dos.begin(), dos.end(), left_out.substr(0, left_out.find(';')));
     ASSERT_NE(first, dos.end()) << left_out;
-    EXPECT_GT(first - dos.begin(), 600);
+    // As many as fit beside the rest of the environment (4 KB is more
+    // than it takes); how many that is depends on the scratch folder's
+    // path, which each element repeats.
+    const auto fit = static_cast<std::ptrdiff_t>((32512 - 4096) / (dos[0].size() + 1));
+    EXPECT_GE(first - dos.begin(), fit);
     std::string expected;
     for (auto it = first; it != dos.end(); ++it) expected += (expected.empty() ? "" : ";") + *it;
     EXPECT_EQ(left_out, expected);
