@@ -6,6 +6,7 @@
 // be empty after the run (dosrun's private directory removed).  The
 // cases run at once, each with its own DOSBox.
 #include <gtest/gtest.h>
+#include <pwd.h>
 #include <signal.h>
 #include <stdlib.h>
 #include <unistd.h>
@@ -737,9 +738,13 @@ int main(int argc, char** argv) {
     if (support::skipped_without(dosbox_program, "dosbox", "dosrun")) return support::SKIP_STATUS;
     // A scratch folder whose path is a DOS path on which no other user
     // can write a directory, so that DOS paths on C: mean its files:
-    // $HOME/DTxxxxxx.
+    // $HOME/DTxxxxxx (the home of the password file where HOME is unset).
     const char* home = getenv("HOME");
-    std::string templ = std::string(home != nullptr ? home : "/tmp") + "/DTXXXXXX";
+    if (home == nullptr || home[0] == '\0') {
+        const struct passwd* pw = getpwuid(getuid());
+        home = pw != nullptr ? pw->pw_dir : "/tmp";
+    }
+    std::string templ = std::string(home) + "/DTXXXXXX";
     if (mkdtemp(templ.data()) == nullptr) return 1;
     scratch = templ;
     const int status = RUN_ALL_TESTS();
