@@ -12,6 +12,7 @@
 
 #include "dos/posix/write_all.h"
 #include "host_files.h"
+#include "private_dir.h"
 #include "run.h"
 
 namespace dosrun {
@@ -31,17 +32,8 @@ void fill(const struct stat& st, Identity* id) {
     id->changed = nanoseconds(st.st_ctim);
 }
 
-// A directory that no one but the user (or root, for a parent) can
-// change.
-bool kept_by_user(const std::string& dir, bool root_too) {
-    struct stat st;
-    if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if ((st.st_mode & (S_IWGRP | S_IWOTH)) != 0) return false;
-    return st.st_uid == geteuid() || (root_too && st.st_uid == 0);
-}
-
 // The cache directory, made when missing; "" when there is none that is
-// the user's alone.
+// the user's alone (by the rule of the private directory's places).
 std::string cache_dir() {
     std::string parent;
     const char* xdg = getenv("XDG_CACHE_HOME");
@@ -56,8 +48,8 @@ std::string cache_dir() {
     (void)mkdir(parent.c_str(), 0700);
     std::string dir = parent + "/dosrun";
     (void)mkdir(dir.c_str(), 0700);
-    if (!kept_by_user(parent, true) || !kept_by_user(dir, false)) return "";
-    return dir;
+    std::string resolved;
+    return user_place(dir.c_str(), false, resolved) ? resolved : "";
 }
 
 std::string entry_name(const Identity& id) {

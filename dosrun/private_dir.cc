@@ -29,20 +29,6 @@ int remove_entry(const char* path, const struct stat* /*status*/, int /*type*/, 
 // The lock this run holds in its private directory, while it runs.
 int held_lock = -1;
 
-// Whether the directory is the user's alone: a directory of the user's,
-// of mode 0700 (with `exact`; else no one else may write it), on a path
-// no other user can rename.
-bool private_place(const char* path, bool exact, std::string& resolved) {
-    dos::DirVerdict v;
-    if (!dos::judge_dir(path, v)) return false;
-    struct stat st;
-    const bool own = fstat(v.fd, &st) == 0 && st.st_uid == geteuid() &&
-                     (exact ? (st.st_mode & 07777) == 0700 : (st.st_mode & 077) == 0);
-    (void)close(v.fd);  // read-only, nothing to lose
-    resolved = v.path;
-    return own;
-}
-
 // The user's cache place, as the lock's: $XDG_CACHE_HOME/oblist, or
 // $HOME/.cache/oblist; "" when neither variable is set.
 std::string cache_place() {
@@ -59,13 +45,13 @@ std::string cache_place() {
 std::string private_parent() {
     std::string place;
     const char* runtime = getenv("XDG_RUNTIME_DIR");
-    if (runtime != nullptr && runtime[0] == '/' && private_place(runtime, false, place)) return place;
+    if (runtime != nullptr && runtime[0] == '/' && user_place(runtime, false, place)) return place;
     const std::string cache = cache_place();
-    if (!cache.empty() && access(cache.c_str(), F_OK) == 0 && private_place(cache.c_str(), false, place))
+    if (!cache.empty() && access(cache.c_str(), F_OK) == 0 && user_place(cache.c_str(), false, place))
         return place;
     const std::string tmp = "/tmp/oblist-" + std::to_string(geteuid());
     if (mkdir(tmp.c_str(), 0700) != 0 && errno != EEXIST) fail_errno("cannot create " + tmp);
-    if (!private_place(tmp.c_str(), true, place))
+    if (!user_place(tmp.c_str(), true, place))
         fail(
             "no private place for the run: XDG_RUNTIME_DIR is not set to a directory of this user's alone, "
             "nor is the user's cache, and " +
@@ -109,6 +95,17 @@ void take_lock(const std::string& dir) {
 }
 
 }  // namespace
+
+bool user_place(const char* path, bool exact, std::string& resolved) {
+    dos::DirVerdict v;
+    if (!dos::judge_dir(path, v)) return false;
+    struct stat st;
+    const bool own = fstat(v.fd, &st) == 0 && st.st_uid == geteuid() &&
+                     (exact ? (st.st_mode & 07777) == 0700 : (st.st_mode & 077) == 0);
+    (void)close(v.fd);  // read-only, nothing to lose
+    resolved = v.path;
+    return own;
+}
 
 std::string make_private_dir(const Drives& d) {
     const std::string base = private_parent();

@@ -19,6 +19,12 @@
 
 namespace dosrun {
 
+// Whether the directory `path` is the user's alone: a directory of the
+// user's, of mode 0700 (with `exact`; else no one else may write it), on a
+// resolved path (`resolved`) no other user can rename.  The rule of the
+// private directory's places and of dosrun's cache.
+bool user_place(const char* path, bool exact, std::string& resolved);
+
 // Makes the private directory (run_state.private_dir), after removing
 // the ones left by killed runs, and returns its DOS path ("P:\").
 std::string make_private_dir(const Drives& d);
