@@ -35,16 +35,8 @@ void fill(const struct stat& st, Identity* id) {
 // The cache directory, made when missing; "" when there is none that is
 // the user's alone (by the rule of the private directory's places).
 std::string cache_dir() {
-    std::string parent;
-    const char* xdg = getenv("XDG_CACHE_HOME");
-    const char* home = getenv("HOME");
-    if (xdg != nullptr && xdg[0] == '/') {
-        parent = xdg;
-    } else if (home != nullptr && home[0] == '/') {
-        parent = std::string(home) + "/.cache";
-    } else {
-        return "";
-    }
+    const std::string parent = user_cache();
+    if (parent.empty()) return "";
     (void)mkdir(parent.c_str(), 0700);
     std::string dir = parent + "/dosrun";
     (void)mkdir(dir.c_str(), 0700);

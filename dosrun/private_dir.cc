@@ -32,11 +32,8 @@ int held_lock = -1;
 // The user's cache place, as the lock's: $XDG_CACHE_HOME/oblist, or
 // $HOME/.cache/oblist; "" when neither variable is set.
 std::string cache_place() {
-    const char* cache = getenv("XDG_CACHE_HOME");
-    if (cache != nullptr && cache[0] == '/') return std::string(cache) + "/oblist";
-    const char* home = getenv("HOME");
-    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache/oblist";
-    return "";
+    const std::string base = user_cache();
+    return base.empty() ? "" : base + "/oblist";
 }
 
 // Where private directories are made: the first of the lock's places
@@ -95,6 +92,14 @@ void take_lock(const std::string& dir) {
 }
 
 }  // namespace
+
+std::string user_cache() {
+    const char* cache = getenv("XDG_CACHE_HOME");
+    if (cache != nullptr && cache[0] == '/') return cache;
+    const char* home = getenv("HOME");
+    if (home != nullptr && home[0] == '/') return std::string(home) + "/.cache";
+    return "";
+}
 
 bool user_place(const char* path, bool exact, std::string& resolved) {
     dos::DirVerdict v;

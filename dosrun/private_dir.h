@@ -19,6 +19,10 @@
 
 namespace dosrun {
 
+// The user's cache directory: $XDG_CACHE_HOME, or $HOME/.cache; "" when
+// neither variable is set (to an absolute path).
+std::string user_cache();
+
 // Whether the directory `path` is the user's alone: a directory of the
 // user's, of mode 0700 (with `exact`; else no one else may write it), on a
 // resolved path (`resolved`) no other user can rename.  The rule of the
