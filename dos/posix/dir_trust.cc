@@ -11,11 +11,12 @@
 #include <unistd.h>
 
 namespace dos {
-namespace {
 
 bool trusted_owner(uid_t owner) {
     return owner == geteuid() || owner == 0;
 }
+
+namespace {
 
 bool judge_private_group(gid_t gid) {
     const uid_t uid = geteuid();

@@ -21,6 +21,10 @@
 
 namespace dos {
 
+// Whether `owner` is the user or root, the owners whose files and
+// directories no other user controls.
+bool trusted_owner(uid_t owner);
+
 // Whether another user can write the open directory or file `fd` (its
 // status in `st`), sticky bit or not.
 bool others_may_write(int fd, const struct stat& st);

@@ -13,12 +13,9 @@
 namespace dos {
 namespace {
 
-bool trusted_owner(uid_t owner) {
-    return owner == geteuid() || owner == 0;
-}
-
-// (The user-private-group convention, private_group, is dir_trust.h's,
-// one rule for programs and directories.)
+// (The owners trusted, trusted_owner, and the user-private-group
+// convention, private_group, are dir_trust.h's, one rule for programs and
+// directories.)
 
 ProgramTrust judge_file(const struct stat& st) {
     if (!trusted_owner(st.st_uid)) return ProgramTrust::OTHER_OWNER;
